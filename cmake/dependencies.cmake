@@ -2,8 +2,20 @@
 # or a CMake package; add new ones here so the tests pick them up too.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# The window: GLFW, OpenGL and Dear ImGui (Debian's static build with its
+# GLFW/OpenGL3 backends and FreeType rasterizer); libpng decodes the logo.
+pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+include(${CMAKE_CURRENT_LIST_DIR}/embed_logo.cmake)
 
 set(CORVANELLE_DEPS
+  corvanelle_logo
+  PkgConfig::IMGUI  # static: before the shared libraries it needs (FreeType, GLFW, GL)
+  PkgConfig::GLFW
+  PkgConfig::GL
+  PkgConfig::PNG
   PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG
 )

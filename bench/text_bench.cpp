@@ -1,0 +1,79 @@
+// wrap_text and fit_node_to_text over 100,000 nodes whose texts run from 1 to
+// 60 characters, measured with the installed stand-in for the UI font.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/doc_ops.h"
+#include "model/fonts.h"
+#include "model/shape_geometry.h"
+#include "model/text_measure.h"
+
+namespace corv {
+namespace {
+
+constexpr std::size_t NODE_COUNT = 100'000;
+
+// Words of 1 to 10 letters (some with umlauts), cut to 1 to 60 characters.
+std::vector<Node> make_nodes() {
+    std::mt19937_64 rng(20240611);
+    const auto below = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    static const char* const LETTERS[] = {"a", "e", "i", "o", "n", "r", "s", "t", "W", "M",
+                                          "l", "h", "d", "\xC3\xA4", "\xC3\xB6", "\xC3\x9F"};
+    const Shape shapes[] = {Shape::Rect, Shape::Rounded, Shape::Ellipse, Shape::Diamond,
+                            Shape::Document, Shape::Person, Shape::Text, Shape::Hexagon};
+    std::vector<Node> nodes(NODE_COUNT);
+    for (Node& n : nodes) {
+        const std::size_t length = 1 + below(60);
+        std::size_t chars = 0;
+        while (chars < length) {
+            if (chars > 0 && below(6) == 0) n.text += ' ';
+            else n.text += LETTERS[below(std::size(LETTERS))];
+            ++chars;
+        }
+        n.shape = shapes[below(std::size(shapes))];
+        n.w = n.shape == Shape::Text ? 60.0f : 140.0f;
+        n.h = 64.0f;
+        n.style.font_size = 12.0f + static_cast<float>(below(5));
+        n.style.bold = below(4) == 0;
+    }
+    return nodes;
+}
+
+void BM_WrapAndFit100k(benchmark::State& state) {
+    REGULAR_FACE();
+    BOLD_FACE();
+    std::vector<Node> nodes = make_nodes();
+    std::size_t lines = 0;
+    // Fitting grows the nodes on the first pass only; later passes measure
+    // the same texts again, which is the per-frame cost.
+    for (auto _ : state) {
+        for (Node& n : nodes) {
+            const Rect box = shape_text_box(n.shape, node_box(n));
+            lines += wrap_text(n.text, n.style.font_size, n.style.bold, box.width()).size();
+            fit_node_to_text(n);
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * NODE_COUNT));
+}
+BENCHMARK(BM_WrapAndFit100k)->Unit(benchmark::kMillisecond);
+
+void BM_TextWidth100k(benchmark::State& state) {
+    REGULAR_FACE();
+    const std::vector<Node> nodes = make_nodes();
+    for (auto _ : state) {
+        float sum = 0;
+        for (const Node& n : nodes) sum += text_width(n.text, n.style.font_size, n.style.bold);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_TextWidth100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corv
+
+BENCHMARK_MAIN();

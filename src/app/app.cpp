@@ -1,0 +1,22 @@
+#include "app/app.h"
+
+#include "app/frame_logic.h"
+#include "app/frame_ui.h"
+#include "app/input_hook.h"
+#include "app/ui/ui_fonts.h"
+
+namespace corv {
+
+void App::input_hook(RawInput& input) { corv::input_hook(*state_, input); }
+
+void App::frame_logic(FrameContext& frame) { corv::frame_logic(*state_, frame); }
+
+void App::frame_ui(FrameContext&) { corv::frame_ui(*state_); }
+
+// Glyphs are baked at the frame's pixels per point; a new scale rebuilds them.
+bool App::prepare_fonts(float pixels_per_point) {
+    if (pixels_per_point == ui_fonts_pixels_per_point()) return false;
+    return build_ui_fonts(*ImGui::GetIO().Fonts, pixels_per_point);
+}
+
+}  // namespace corv

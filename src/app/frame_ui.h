@@ -1,0 +1,13 @@
+#pragma once
+// The per-frame drawing: the window regions, the dialog host, then the
+// keyboard steps.
+
+#include "app/app_state.h"
+#include "app/ui/regions.h"
+
+namespace corv {
+
+// Returns the regions drawn in this frame.
+RegionLayout frame_ui(AppState& app);
+
+}  // namespace corv

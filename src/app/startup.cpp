@@ -1,0 +1,93 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/logo.h"
+#include "app/ui/ui_fonts.h"
+#include "app/ui/ui_style.h"
+#include "model/ui_lang.h"
+#include "model/utf8.h"
+#include "platform/dpi_awareness.h"
+#include "platform/ui_language.h"
+
+namespace corv {
+
+std::optional<std::filesystem::path> command_line_file(std::span<const std::string_view> args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg.size() >= 2 && arg.starts_with("--")) continue;
+        if (!is_valid_utf8(arg)) continue;
+        return std::filesystem::path(std::string(arg));
+    }
+    return std::nullopt;
+}
+
+std::uint8_t ui_lang_for(std::optional<Lang> setting, bool system_german) {
+    if (setting) return *setting == Lang::En ? 1 : 0;
+    return system_german ? 0 : 1;
+}
+
+WindowOptions window_options() {
+    WindowOptions options;
+    options.app_name = "Corvanelle";
+    options.title = "Corvanelle";
+    options.app_id = "Corvanelle";
+    options.inner_width = WINDOW_WIDTH;
+    options.inner_height = WINDOW_HEIGHT;
+    options.min_width = WINDOW_MIN_WIDTH;
+    options.min_height = WINDOW_MIN_HEIGHT;
+    options.drag_and_drop = true;
+    options.icon = decode_png(embedded_logo_png());
+    return options;
+}
+
+std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::filesystem::path> file) {
+    // 1. Fonts, baked for the window's scale.
+    build_ui_fonts(*ImGui::GetIO().Fonts, creation.pixels_per_point);
+    // 2. Theme and style.
+    apply_ui_style(ImGui::GetStyle());
+
+    auto app = std::make_unique<AppState>();
+    // 3. Settings; nothing is written until one changes.
+    app->settings = load_settings();
+    app->saved_settings = app->settings;
+    // 4. The logo texture, decoded a second time (the icon had its own copy).
+    if (creation.load_texture) {
+        if (std::optional<RgbaImage> image = decode_png(embedded_logo_png())) {
+            if (std::optional<ImTextureID> id = creation.load_texture(*image)) {
+                app->logo = UiTexture{*id, image->width, image->height};
+            }
+        }
+    }
+    // 5. The export font preload thread comes with the export.
+    // 6. Every other field keeps its start value from AppState's definition.
+    // 7. The start-page samples, the demo mode and the command-line file come
+    //    with their issues; the file is kept for them.
+    (void)file;
+    return app;
+}
+
+std::unique_ptr<AppObject> create_app(CreationContext& creation, std::optional<std::filesystem::path> file) {
+    return std::make_unique<App>(app_new(creation, std::move(file)));
+}
+
+int run_program(int argc, char** argv) {
+    std::vector<std::string_view> args(argv, argv + argc);
+    const std::optional<std::filesystem::path> file = command_line_file(args);
+    // The answer does not matter: the window scales by its monitor either way.
+    [[maybe_unused]] const bool aware = make_process_dpi_aware();
+    UI_LANG.store(ui_lang_for(load_settings().lang, system_language_is_german()));
+
+    const Result<void> result = run_window_shell(
+        window_options(), [&file](CreationContext& creation) { return create_app(creation, file); });
+    if (!result) {
+        std::fputs(("corvanelle: " + result.error() + "\n").c_str(), stderr);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace corv

@@ -1,0 +1,306 @@
+#include "app/ui/ui_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui_freetype.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/icon_glyphs.h"
+#include "model/fonts.h"
+#include "platform/font_lookup.h"
+
+namespace corv {
+
+namespace {
+
+constexpr std::array<float, 6> PROPORTIONAL_SIZES = {12.0f, 12.5f, 13.0f, 14.0f, 15.0f, 16.0f};
+constexpr std::array<float, 7> STRONG_SIZES = {12.0f, 12.5f, 16.0f, 17.0f, 20.0f, 22.0f, 24.0f};
+// Canvas text is rasterised at the drawn size by the canvas itself; these
+// serve the toolkit's own use of the families (the inline text field).
+constexpr std::array<float, 1> DIAGRAM_SIZES = {14.0f};
+constexpr std::array<float, 2> ICON_SIZES = {15.0f, 40.0f};
+
+// Every text of the interface: Latin-1 and Latin Extended-A, punctuation
+// (– “ „ • …), currency, letterlike symbols, arrows (← ↑ → ↓ ⇤ ⇥), operators
+// (⋮ ⋯ ×), geometric shapes (▣), supplemental arrows (⤒ ⤓), the replacement
+// character.
+constexpr ImWchar TEXT_RANGES[] = {
+    0x0020, 0x017F, 0x2010, 0x206F, 0x20A0, 0x20CF, 0x2100, 0x214F, 0x2190, 0x21FF,
+    0x2200, 0x22FF, 0x25A0, 0x25FF, 0x2900, 0x297F, 0xFFFD, 0xFFFD, 0,
+};
+
+// The Material glyphs that stand in for the Windows icon code points.
+const ImWchar* icon_ranges() {
+    static const std::vector<ImWchar> ranges = [] {
+        std::vector<ImWchar> r;
+        for (const IconGlyph& g : ICON_GLYPHS) {
+            r.push_back(static_cast<ImWchar>(g.material));
+            r.push_back(static_cast<ImWchar>(g.material));
+        }
+        r.push_back(0);
+        return r;
+    }();
+    return ranges.data();
+}
+
+// One font file held in memory for the life of the process.
+struct FontSource {
+    std::vector<std::uint8_t> owned;    // empty when the bytes live elsewhere
+    std::span<const std::uint8_t> bytes;
+    // Dear ImGui sizes a font by ascender - descender; this turns an em size
+    // into that height.
+    float height_per_em = 1.0f;
+};
+
+std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return bytes;
+}
+
+// Checks that FreeType reads the bytes (the atlas build fails whole on one bad
+// font) and measures them. `bytes` must outlive the process's fonts.
+std::optional<FontSource> make_source(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return std::nullopt;
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        return FT_Init_FreeType(&lib) == 0 ? lib : nullptr;
+    }();
+    if (!library) return std::nullopt;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0)
+        return std::nullopt;
+    FontSource source;
+    if (face->units_per_EM > 0 && face->ascender - face->descender > 0) {
+        source.height_per_em = static_cast<float>(face->ascender - face->descender) /
+                               static_cast<float>(face->units_per_EM);
+    }
+    FT_Done_Face(face);
+    source.bytes = bytes;
+    return source;
+}
+
+std::optional<FontSource> source_of(const std::optional<FontBytes>& bytes) {
+    if (!bytes) return std::nullopt;
+    return make_source(*bytes);
+}
+
+std::optional<FontSource> source_from_file(const std::string& path) {
+    auto bytes = read_file(path);
+    if (!bytes) return std::nullopt;
+    auto source = make_source(*bytes);
+    if (!source) return std::nullopt;
+    source->owned = std::move(*bytes);  // the vector's buffer moves along, the span stays valid
+    source->bytes = source->owned;
+    return source;
+}
+
+// The font matcher names a fallback family when the wanted one is missing;
+// only a file of the wanted family is taken.
+std::string matched_file(std::string_view family, std::string_view file_prefix) {
+    std::string path = font_file_path(family, FontWeight::Regular);
+    const auto slash = path.find_last_of('/');
+    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    const bool wanted = name.starts_with(file_prefix) && (name.ends_with(".ttf") || name.ends_with(".otf"));
+    return wanted ? path : std::string();
+}
+
+// Debian's Material Icons package; the font matcher would also offer its
+// web-font files, which the rasteriser cannot read.
+constexpr const char* MATERIAL_ICONS_FILE =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+struct FontFiles {
+    std::optional<FontSource> ui, strong, diagram, diagram_bold, icons, symbols, math;
+};
+
+const FontFiles& font_files() {
+    static const FontFiles files = [] {
+        FontFiles f;
+        // The interface font is the measuring font itself (Noto Sans here), so
+        // the file is read once for both uses.
+        f.diagram = source_of(REGULAR_FONT_BYTES());
+        f.diagram_bold = source_of(BOLD_FONT_BYTES());
+        f.ui = f.diagram;
+        f.strong = f.diagram_bold;
+        f.icons = source_from_file(MATERIAL_ICONS_FILE);
+        if (!f.icons) f.icons = source_from_file(matched_file("Material Icons", "MaterialIcons"));
+        f.symbols = source_from_file(matched_file("DejaVu Sans", "DejaVuSans"));
+        f.math = source_from_file(matched_file("Noto Sans Math", "NotoSansMath"));
+        return f;
+    }();
+    return files;
+}
+
+struct BakedFont {
+    FontFamily family;
+    float size;
+    ImFont* font;
+};
+
+struct Registry {
+    float pixels_per_point = 0.0f;
+    std::vector<BakedFont> fonts;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// Adds one font of an ImFont: the first source creates it, later ones merge
+// into it, and a glyph already present is kept (the family order).
+class FontBuilder {
+public:
+    FontBuilder(ImFontAtlas& atlas, float em_pixels) : atlas_(atlas), em_pixels_(em_pixels) {}
+
+    void add(const std::optional<FontSource>& source, const ImWchar* ranges) {
+        if (!source) return;
+        ImFontConfig cfg;
+        cfg.FontData = const_cast<std::uint8_t*>(source->bytes.data());
+        cfg.FontDataSize = static_cast<int>(source->bytes.size());
+        cfg.FontDataOwnedByAtlas = false;  // kept for rebuilds at another scale
+        cfg.SizePixels = em_pixels_ * source->height_per_em;
+        cfg.GlyphRanges = ranges;
+        cfg.MergeMode = font_ != nullptr;
+        ImFont* f = atlas_.AddFont(&cfg);
+        if (!font_) font_ = f;
+    }
+
+    void add_builtin() {
+        ImFontConfig cfg;
+        cfg.SizePixels = std::round(em_pixels_);
+        cfg.MergeMode = font_ != nullptr;
+        ImFont* f = atlas_.AddFontDefault(&cfg);
+        if (!font_) font_ = f;
+    }
+
+    ImFont* font() const { return font_; }
+
+private:
+    ImFontAtlas& atlas_;
+    float em_pixels_;
+    ImFont* font_ = nullptr;
+};
+
+}  // namespace
+
+std::span<const float> font_sizes(FontFamily family) {
+    switch (family) {
+        case FontFamily::Proportional: return PROPORTIONAL_SIZES;
+        case FontFamily::Strong: return STRONG_SIZES;
+        case FontFamily::Diagram:
+        case FontFamily::DiagramBold: return DIAGRAM_SIZES;
+        case FontFamily::Icons: return ICON_SIZES;
+    }
+    return {};
+}
+
+bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+    const FontFiles& files = font_files();
+    Registry& reg = registry();
+    atlas.Clear();
+    reg.fonts.clear();
+    reg.pixels_per_point = 0.0f;
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+
+    auto add_family = [&](FontFamily family, auto&& fill) {
+        for (float size : font_sizes(family)) {
+            FontBuilder builder(atlas, size * pixels_per_point);
+            fill(builder);
+            reg.fonts.push_back({family, size, builder.font()});
+        }
+    };
+    // The proportional fonts come first: the first font is the toolkit's default.
+    add_family(FontFamily::Proportional, [&](FontBuilder& b) {
+        b.add(files.ui, TEXT_RANGES);
+        b.add_builtin();
+        b.add(files.symbols, TEXT_RANGES);
+        b.add(files.math, TEXT_RANGES);
+    });
+    add_family(FontFamily::Strong, [&](FontBuilder& b) {
+        b.add(files.strong, TEXT_RANGES);
+        b.add(files.ui, TEXT_RANGES);
+        b.add_builtin();
+    });
+    add_family(FontFamily::Diagram, [&](FontBuilder& b) {
+        b.add(files.diagram, TEXT_RANGES);
+        b.add(files.ui, TEXT_RANGES);
+        b.add_builtin();
+    });
+    add_family(FontFamily::DiagramBold, [&](FontBuilder& b) {
+        b.add(files.diagram_bold, TEXT_RANGES);
+        b.add(files.strong, TEXT_RANGES);
+        b.add(files.ui, TEXT_RANGES);
+        b.add_builtin();
+    });
+    add_family(FontFamily::Icons, [&](FontBuilder& b) {
+        b.add(files.icons, icon_ranges());
+        b.add(files.ui, TEXT_RANGES);
+        b.add_builtin();
+    });
+
+    if (!atlas.Build()) {
+        // Only the built-in font is left; the families then all use it.
+        atlas.Clear();
+        reg.fonts.clear();
+        atlas.AddFontDefault();
+        if (!atlas.Build()) return false;
+    }
+    // The program writes icons by their Windows code points.
+    for (const BakedFont& baked : reg.fonts) {
+        if (baked.family != FontFamily::Icons || !files.icons) continue;
+        for (const IconGlyph& g : ICON_GLYPHS) {
+            baked.font->AddRemapChar(static_cast<ImWchar>(g.windows), static_cast<ImWchar>(g.material));
+        }
+    }
+    ImGui::GetIO().FontGlobalScale = 1.0f / pixels_per_point;
+    ImGui::GetIO().FontDefault = ui_font(FontFamily::Proportional, BODY_TEXT_SIZE);
+    if (reg.fonts.empty()) ImGui::GetIO().FontGlobalScale = 1.0f;
+    reg.pixels_per_point = pixels_per_point;
+    return true;
+}
+
+float ui_fonts_pixels_per_point() { return registry().pixels_per_point; }
+
+ImFont* ui_font(FontFamily family, float size) {
+    ImFont* best = nullptr;
+    float best_distance = 0.0f;
+    for (const BakedFont& baked : registry().fonts) {
+        if (baked.family != family) continue;
+        const float distance = std::fabs(baked.size - size);
+        if (!best || distance < best_distance) {
+            best = baked.font;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+float ui_font_size(const ImFont* font) {
+    for (const BakedFont& baked : registry().fonts) {
+        if (baked.font == font) return baked.size;
+    }
+    return 0.0f;
+}
+
+void push_ui_font(FontFamily family, float size) { ImGui::PushFont(ui_font(family, size)); }
+
+UiFontAvailability ui_font_availability() {
+    const FontFiles& f = font_files();
+    return {f.ui.has_value(),    f.strong.has_value(),  f.diagram.has_value(), f.diagram_bold.has_value(),
+            f.icons.has_value(), f.symbols.has_value(), f.math.has_value()};
+}
+
+}  // namespace corv

@@ -1,0 +1,55 @@
+#pragma once
+// The fonts of the user interface, one toolkit font per family and size.
+// Sizes are em sizes in points; each font is baked at size x pixels per
+// point and drawn at 1 / pixels per point, so text is sharp at any scale.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include <imgui.h>
+
+namespace corv {
+
+// Each family lists its fonts in order; a glyph comes from the first font
+// that has it.
+//  Proportional: "ui" (Noto Sans), the toolkit's built-in font, "symbols"
+//                (DejaVu Sans, then Noto Sans Math for the arrows it lacks)
+//  Strong:       "strong" (Noto Sans Bold), "ui", built-in
+//  Diagram:      the regular measuring font, "ui", built-in
+//  DiagramBold:  the bold measuring font, "strong", "ui", built-in
+//  Icons:        Material Icons (Windows icon code points mapped), "ui", built-in
+enum class FontFamily : std::uint8_t { Proportional, Strong, Diagram, DiagramBold, Icons };
+inline constexpr std::size_t FONT_FAMILY_COUNT = 5;
+
+// The sizes each family is baked at: every size the interface uses.
+std::span<const float> font_sizes(FontFamily family);
+
+inline constexpr float BODY_TEXT_SIZE = 14.0f;
+
+// Replaces the atlas's fonts by the interface fonts baked for `pixels_per_point`
+// and builds it. The font files are read once per process and kept for
+// later rebuilds. Returns false when the atlas could not be built.
+bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point);
+
+// The pixels per point of the last build (0 before the first).
+float ui_fonts_pixels_per_point();
+
+// The font of `family` baked at `size`, or at the nearest baked size;
+// nullptr before the first build.
+ImFont* ui_font(FontFamily family, float size);
+
+// The em size `font` was registered for, in points.
+float ui_font_size(const ImFont* font);
+
+// Pushes ui_font(family, size) for the next widgets; pop with ImGui::PopFont.
+void push_ui_font(FontFamily family, float size);
+
+// Whether the font file behind each named font was found (for diagnostics and tests).
+struct UiFontAvailability {
+    bool ui = false, strong = false, diagram = false, diagram_bold = false, icons = false, symbols = false,
+         math = false;
+};
+UiFontAvailability ui_font_availability();
+
+}  // namespace corv

@@ -1,0 +1,171 @@
+#include "model/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+namespace corv {
+
+namespace {
+
+// Big-endian reads; the caller checks the bounds.
+std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
+}
+std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t{u16(b, at)} << 16 | u16(b, at + 2);
+}
+
+// The pairs of a format-0 body at `at` (nPairs, three search fields, pairs).
+// Returns the subtable and the end of its pairs. Fonts do not always sort
+// their pairs; a repeated pair keeps its first value.
+std::pair<KernSubtable, std::size_t> read_format0(std::span<const std::uint8_t> b, std::size_t at) {
+    KernSubtable sub;
+    if (at + 8 > b.size()) return {std::move(sub), b.size()};
+    const std::size_t declared = u16(b, at);
+    const std::size_t first = at + 8;
+    const std::size_t count = std::min(declared, (b.size() - first) / 6);
+    const auto key_at = [&](std::size_t i) { return u32(b, first + 6 * i); };
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t l, std::size_t r) { return key_at(l) < key_at(r); });
+    sub.rights.reserve(count);
+    sub.values.reserve(count);
+    std::uint32_t previous_key = 0;
+    for (std::size_t i : order) {
+        const std::uint32_t key = key_at(i);
+        if (!sub.rights.empty() && key == previous_key) continue;
+        previous_key = key;
+        const GlyphId left = static_cast<GlyphId>(key >> 16);
+        // Close the rows of every left glyph up to this one.
+        while (sub.row_start.size() <= left) sub.row_start.push_back(static_cast<std::uint32_t>(sub.rights.size()));
+        sub.rights.push_back(static_cast<GlyphId>(key & 0xFFFF));
+        sub.values.push_back(static_cast<std::int16_t>(u16(b, first + 6 * i + 4)));
+    }
+    sub.row_start.push_back(static_cast<std::uint32_t>(sub.rights.size()));
+    return {std::move(sub), first + 6 * declared};
+}
+
+struct LibraryDeleter {
+    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+};
+struct FaceDeleter {
+    void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+
+}  // namespace
+
+std::optional<std::int16_t> KernSubtable::find(GlyphId left, GlyphId right) const {
+    if (std::size_t{left} + 1 >= row_start.size()) return std::nullopt;
+    const auto begin = rights.begin() + row_start[left];
+    const auto end = rights.begin() + row_start[left + 1];
+    const auto it = std::lower_bound(begin, end, right);
+    if (it == end || *it != right) return std::nullopt;
+    return values[static_cast<std::size_t>(it - rights.begin())];
+}
+
+std::vector<KernSubtable> parse_kern_table(std::span<const std::uint8_t> b) {
+    std::vector<KernSubtable> result;
+    if (b.size() < 4) return result;
+    const bool apple = u32(b, 0) == 0x00010000u;
+    if (!apple && u16(b, 0) != 0) return result;
+    const std::size_t header = apple ? 8 : 6;  // subtable header size
+    std::size_t count = apple ? (b.size() >= 8 ? u32(b, 4) : 0) : u16(b, 2);
+    std::size_t at = apple ? 8 : 4;
+    for (; count > 0 && at + header <= b.size(); --count) {
+        // Microsoft: version, length, coverage (format in the high byte).
+        // Apple: 32-bit length, coverage byte, format byte, tuple index.
+        const std::size_t length = apple ? u32(b, at) : u16(b, at + 2);
+        const unsigned format = apple ? b[at + 5] : b[at + 4];
+        std::size_t next = at + length;
+        if (format == 0) {
+            auto [sub, end] = read_format0(b, at + header);
+            result.push_back(std::move(sub));
+            // A 16-bit length overflows for large subtables; the pair count does not.
+            if (!apple) next = end;
+        }  // other formats hold no glyph pairs this reader can use
+        if (next <= at) break;
+        at = next;
+    }
+    return result;
+}
+
+std::optional<FontFace> FontFace::parse(std::span<const std::uint8_t> bytes) {
+    FT_Library raw_library = nullptr;
+    if (FT_Init_FreeType(&raw_library) != 0) return std::nullopt;
+    std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(raw_library);
+    FT_Face raw_face = nullptr;
+    if (FT_New_Memory_Face(raw_library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
+                           &raw_face) != 0)
+        return std::nullopt;
+    std::unique_ptr<FT_FaceRec_, FaceDeleter> face(raw_face);
+    if (raw_face->units_per_EM == 0) return std::nullopt;  // bitmap-only or broken
+
+    std::vector<std::pair<char32_t, GlyphId>> char_map;
+    if (FT_Select_Charmap(raw_face, FT_ENCODING_UNICODE) == 0) {
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(raw_face, &glyph); glyph != 0;
+             c = FT_Get_Next_Char(raw_face, c, &glyph)) {
+            if (glyph <= 0xFFFF) char_map.emplace_back(static_cast<char32_t>(c), static_cast<GlyphId>(glyph));
+        }
+    }
+
+    const auto glyph_count = static_cast<std::size_t>(std::clamp<FT_Long>(raw_face->num_glyphs, 0, 0x10000));
+    std::vector<FT_Fixed> raw_advances(glyph_count, 0);
+    if (glyph_count > 0 &&
+        FT_Get_Advances(raw_face, 0, static_cast<FT_UInt>(glyph_count), FT_LOAD_NO_SCALE,
+                        raw_advances.data()) != 0)
+        std::fill(raw_advances.begin(), raw_advances.end(), 0);
+    std::vector<std::uint16_t> advances(glyph_count);
+    std::transform(raw_advances.begin(), raw_advances.end(), advances.begin(), [](FT_Fixed a) {
+        return static_cast<std::uint16_t>(std::clamp<FT_Fixed>(a, 0, 0xFFFF));
+    });
+
+    std::vector<KernSubtable> kern;
+    FT_ULong kern_size = 0;
+    if (FT_Load_Sfnt_Table(raw_face, TTAG_kern, 0, nullptr, &kern_size) == 0 && kern_size > 0) {
+        std::vector<std::uint8_t> table(kern_size);
+        if (FT_Load_Sfnt_Table(raw_face, TTAG_kern, 0, table.data(), &kern_size) == 0)
+            kern = parse_kern_table(table);
+    }
+
+    return FontFace(raw_face->units_per_EM, raw_face->ascender, raw_face->descender,
+                    std::move(char_map), std::move(advances), std::move(kern));
+}
+
+FontFace::FontFace(std::uint16_t units_per_em, std::int16_t ascender, std::int16_t descender,
+                   std::vector<std::pair<char32_t, GlyphId>> char_map,
+                   std::vector<std::uint16_t> advances, std::vector<KernSubtable> kern)
+    : units_per_em_(units_per_em), ascender_(ascender), descender_(descender),
+      direct_(DIRECT_LIMIT, 0), advances_(std::move(advances)), kern_(std::move(kern)) {
+    for (const auto& [c, g] : char_map) {
+        if (c < DIRECT_LIMIT) direct_[c] = g;
+        else astral_.emplace_back(c, g);
+    }
+    std::stable_sort(astral_.begin(), astral_.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    hot_.reserve(HOT_LIMIT);
+    for (char32_t c = 0; c < HOT_LIMIT; ++c) hot_.push_back({direct_[c], advance(direct_[c])});
+}
+
+GlyphId FontFace::glyph(char32_t c) const {
+    if (c < DIRECT_LIMIT) return direct_[c];
+    const auto it = std::lower_bound(astral_.begin(), astral_.end(), c,
+                                     [](const auto& entry, char32_t v) { return entry.first < v; });
+    return it != astral_.end() && it->first == c ? it->second : GlyphId{0};
+}
+
+std::int32_t FontFace::kerning_from_tables(GlyphId left, GlyphId right) const {
+    for (const KernSubtable& sub : kern_)
+        if (const auto value = sub.find(left, right)) return *value;
+    return 0;
+}
+
+}  // namespace corv

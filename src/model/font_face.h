@@ -1,0 +1,84 @@
+#pragma once
+// A parsed font face reduced to what measuring and glyph placement need:
+// glyph of a character, advance of a glyph, kerning of a glyph pair from the
+// legacy 'kern' table, and the vertical metrics. Immutable once built, so it
+// may be read from any thread.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace corv {
+
+using GlyphId = std::uint16_t;
+
+// One format-0 subtable of a 'kern' table, as rows per left glyph: the pairs
+// of left glyph g are rights/values[row_start[g] .. row_start[g + 1]), sorted
+// by the right glyph. Values are in font units.
+struct KernSubtable {
+    std::vector<std::uint32_t> row_start;
+    std::vector<GlyphId> rights;
+    std::vector<std::int16_t> values;
+    // The value when this subtable holds the pair.
+    std::optional<std::int16_t> find(GlyphId left, GlyphId right) const;
+};
+
+// Reads the subtables of a legacy 'kern' table (Microsoft version 0 or Apple
+// version 1 header), in table order. Only format-0 subtables are kept; a
+// table cut short keeps the whole pairs read before the cut.
+std::vector<KernSubtable> parse_kern_table(std::span<const std::uint8_t> table);
+
+class FontFace {
+public:
+    // Parses the first face of a font file held in memory; nothing when the
+    // bytes are not a font or give no units per em.
+    static std::optional<FontFace> parse(std::span<const std::uint8_t> bytes);
+
+    // Builds a face from prepared tables (tests and synthetic faces).
+    FontFace(std::uint16_t units_per_em, std::int16_t ascender, std::int16_t descender,
+             std::vector<std::pair<char32_t, GlyphId>> char_map,
+             std::vector<std::uint16_t> advances, std::vector<KernSubtable> kern);
+
+    struct Metrics {
+        GlyphId glyph;
+        std::uint16_t advance;
+    };
+
+    // Glyph 0 (the missing glyph) when the font has none for the character.
+    GlyphId glyph(char32_t c) const;
+    // The glyph of a character with its advance, in one lookup for the
+    // common scripts.
+    Metrics metrics(char32_t c) const {
+        if (c < HOT_LIMIT) return hot_[c];
+        const GlyphId g = glyph(c);
+        return {g, advance(g)};
+    }
+    // Horizontal advance in font units, 0 for a glyph the font does not have.
+    std::uint16_t advance(GlyphId g) const { return g < advances_.size() ? advances_[g] : 0; }
+    // Kerning of the pair from the first subtable that holds it, else 0.
+    std::int32_t kerning(GlyphId left, GlyphId right) const {
+        return kern_.empty() ? 0 : kerning_from_tables(left, right);
+    }
+    bool has_kerning() const { return !kern_.empty(); }
+
+    std::uint16_t units_per_em() const { return units_per_em_; }
+    std::int16_t ascender() const { return ascender_; }
+    std::int16_t descender() const { return descender_; }
+
+private:
+    std::int32_t kerning_from_tables(GlyphId left, GlyphId right) const;
+
+    static constexpr char32_t DIRECT_LIMIT = 0x10000;  // the Basic Multilingual Plane
+    static constexpr char32_t HOT_LIMIT = 0x800;       // Latin, Greek, Cyrillic, ...: 8 KiB
+    std::uint16_t units_per_em_;
+    std::int16_t ascender_, descender_;
+    std::vector<GlyphId> direct_;                       // glyph per BMP code point
+    std::vector<Metrics> hot_;                          // glyph and advance below HOT_LIMIT
+    std::vector<std::pair<char32_t, GlyphId>> astral_;  // sorted, above the BMP
+    std::vector<std::uint16_t> advances_;               // per glyph
+    std::vector<KernSubtable> kern_;
+};
+
+}  // namespace corv

@@ -1,0 +1,7 @@
+#include "platform/dpi_awareness.h"
+
+namespace corv {
+
+bool make_process_dpi_aware() { return true; }
+
+}  // namespace corv

@@ -1,0 +1,308 @@
+#include "platform/window_shell.h"
+
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <string>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "platform/key_layout.h"
+
+namespace corv {
+
+namespace {
+
+// The clear colour of the window behind everything drawn.
+constexpr float CLEAR_RGB = 8.0f / 255.0f;
+constexpr float CLEAR_ALPHA = 180.0f / 255.0f;
+// After input the frames run at the display rate for a while (hover feedback,
+// animations); then the shell sleeps until the next event or this timeout.
+constexpr double BUSY_AFTER_INPUT = 1.0;
+constexpr double IDLE_WAIT = 0.5;
+
+std::optional<ImTextureID> load_texture(const RgbaImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return std::nullopt;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) return std::nullopt;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+}
+
+// With CORVANELLE_TRACE_STARTUP set, the shell reports its start-up steps on
+// standard error (scripts/startup-time reads them).
+class StartupTrace {
+public:
+    StartupTrace() : on_(std::getenv("CORVANELLE_TRACE_STARTUP") != nullptr) {}
+    void step(const char* what) {
+        if (!on_) return;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+        const std::string line = "corvanelle: " + std::string(what) + " after " + std::to_string(ms.count()) + " ms\n";
+        [[maybe_unused]] const auto written = write(2, line.data(), line.size());
+    }
+    bool on() const { return on_; }
+
+private:
+    bool on_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+class WindowShell {
+public:
+    Result<void> run(const WindowOptions& options, const AppCreator& create);
+
+private:
+    static WindowShell& of(GLFWwindow* w) { return *static_cast<WindowShell*>(glfwGetWindowUserPointer(w)); }
+    void install_callbacks();
+    void forward_to_toolkit(std::vector<RawEvent>& events);
+    void set_points_input(float ppp);
+    bool busy() const;
+
+    GLFWwindow* window_ = nullptr;
+    RawInput incoming_;                  // collected since the last frame
+    std::vector<RawEvent> held_back_;    // releases that follow their press in the next frame
+    std::unordered_map<int, int> key_of_scancode_;  // the layout key each held key was pressed as
+    double last_input_time_ = 0.0;
+};
+
+void WindowShell::install_callbacks() {
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+        WindowShell& shell = of(w);
+        int layout = layout_key(key, scancode);
+        if (action == GLFW_PRESS) {
+            shell.key_of_scancode_[scancode] = layout;
+        } else if (auto it = shell.key_of_scancode_.find(scancode); it != shell.key_of_scancode_.end()) {
+            // A key keeps the name it was pressed with, even when the layout changed meanwhile.
+            layout = it->second;
+            if (action == GLFW_RELEASE) shell.key_of_scancode_.erase(it);
+        }
+        shell.incoming_.events.push_back(raw::Key{layout, key, scancode, action, mods});
+    });
+    glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned c) { of(w).incoming_.events.push_back(raw::Text{c}); });
+    glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
+        of(w).incoming_.events.push_back(raw::MouseButton{button, action, mods});
+    });
+    glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
+        of(w).incoming_.events.push_back(raw::Scroll{dx, dy});
+    });
+    glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+        of(w).incoming_.events.push_back(raw::CursorEnter{entered != 0});
+    });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+        of(w).incoming_.events.push_back(raw::Focus{focused != 0});
+    });
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) { of(w).last_input_time_ = glfwGetTime(); });
+    glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
+        for (int i = 0; i < count; ++i) {
+            if (paths[i] && paths[i][0] != '\0') of(w).incoming_.dropped_files.emplace_back(paths[i]);
+        }
+    });
+}
+
+// The toolkit keeps key state, not key events: a press and its release in
+// the same frame would never be seen. Such a release waits for the next frame.
+void WindowShell::forward_to_toolkit(std::vector<RawEvent>& events) {
+    std::vector<int> pressed_now;
+    std::vector<RawEvent> next_frame;
+    for (const RawEvent& event : events) {
+        if (const auto* k = std::get_if<raw::Key>(&event)) {
+            if (k->action == GLFW_RELEASE &&
+                std::find(pressed_now.begin(), pressed_now.end(), k->key) != pressed_now.end()) {
+                next_frame.push_back(event);
+                continue;
+            }
+            if (k->action == GLFW_PRESS) pressed_now.push_back(k->key);
+            ImGui_ImplGlfw_KeyCallback(window_, k->key, k->scancode, k->action, k->mods);
+        } else if (const auto* t = std::get_if<raw::Text>(&event)) {
+            ImGui_ImplGlfw_CharCallback(window_, t->codepoint);
+        } else if (const auto* b = std::get_if<raw::MouseButton>(&event)) {
+            ImGui_ImplGlfw_MouseButtonCallback(window_, b->button, b->action, b->mods);
+        } else if (const auto* s = std::get_if<raw::Scroll>(&event)) {
+            ImGui_ImplGlfw_ScrollCallback(window_, s->dx, s->dy);
+        } else if (const auto* c = std::get_if<raw::CursorEnter>(&event)) {
+            ImGui_ImplGlfw_CursorEnterCallback(window_, c->entered ? 1 : 0);
+        } else if (const auto* f = std::get_if<raw::Focus>(&event)) {
+            ImGui_ImplGlfw_WindowFocusCallback(window_, f->focused ? 1 : 0);
+        }
+    }
+    held_back_ = std::move(next_frame);
+}
+
+// The GLFW backend reports pixels; the application works in points.
+void WindowShell::set_points_input(float ppp) {
+    ImGuiIO& io = ImGui::GetIO();
+    int fb_w = 0, fb_h = 0;
+    glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+    io.DisplaySize = ImVec2(static_cast<float>(fb_w) / ppp, static_cast<float>(fb_h) / ppp);
+    io.DisplayFramebufferScale = ImVec2(ppp, ppp);
+    if (io.MousePos.x != -FLT_MAX && io.MousePos.y != -FLT_MAX) {
+        // The cursor position comes in window coordinates, which are pixels on X11.
+        int win_w = 0, win_h = 0;
+        glfwGetWindowSize(window_, &win_w, &win_h);
+        const float to_px = win_w > 0 ? static_cast<float>(fb_w) / static_cast<float>(win_w) : 1.0f;
+        io.MousePos = ImVec2(io.MousePos.x * to_px / ppp, io.MousePos.y * to_px / ppp);
+    }
+}
+
+bool WindowShell::busy() const {
+    const ImGuiIO& io = ImGui::GetIO();
+    return glfwGetTime() - last_input_time_ < BUSY_AFTER_INPUT || io.WantTextInput || ImGui::IsAnyMouseDown();
+}
+
+Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& create) {
+    StartupTrace trace;
+    if (!glfwInit()) return Error{"the window system could not be initialised"};
+    trace.step("window system ready");
+    struct GlfwTerminate {
+        ~GlfwTerminate() { glfwTerminate(); }
+    } terminate_glfw;
+
+    float native_ppp = 1.0f;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        float sx = 1.0f, sy = 1.0f;
+        glfwGetMonitorContentScale(monitor, &sx, &sy);
+        if (std::isfinite(sx) && sx > 0.0f) native_ppp = sx;
+    }
+
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_name.c_str());
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    const int width = static_cast<int>(std::lround(options.inner_width * native_ppp));
+    const int height = static_cast<int>(std::lround(options.inner_height * native_ppp));
+    window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
+    if (!window_) return Error{"the window could not be created (OpenGL 3.3 is needed)"};
+    if (options.min_width > 0.0f || options.min_height > 0.0f) {
+        glfwSetWindowSizeLimits(window_, static_cast<int>(std::lround(options.min_width * native_ppp)),
+                                static_cast<int>(std::lround(options.min_height * native_ppp)), GLFW_DONT_CARE,
+                                GLFW_DONT_CARE);
+    }
+    if (options.icon) {
+        GLFWimage icon{options.icon->width, options.icon->height,
+                       const_cast<unsigned char*>(options.icon->pixels.data())};
+        glfwSetWindowIcon(window_, 1, &icon);
+    }
+    trace.step("window created");
+    glfwMakeContextCurrent(window_);
+    glfwSwapInterval(1);
+    install_callbacks();
+    if (!options.drag_and_drop) glfwSetDropCallback(window_, nullptr);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    struct ContextDestroy {
+        ~ContextDestroy() { ImGui::DestroyContext(); }
+    } destroy_context;
+    ImGui::GetIO().IniFilename = nullptr;  // the program keeps nothing in the toolkit's storage
+    ImGui_ImplGlfw_InitForOpenGL(window_, /*install_callbacks=*/false);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    float zoom_factor = 1.0f;
+    CreationContext creation{native_ppp, load_texture};
+    trace.step("toolkit ready");
+    std::unique_ptr<AppObject> app = create(creation);
+    trace.step("application ready");
+
+    bool first_frame = true;
+    bool repaint = true;
+    last_input_time_ = glfwGetTime();
+    for (;;) {
+        if (repaint || busy() || !held_back_.empty()) {
+            glfwPollEvents();
+        } else {
+            glfwWaitEventsTimeout(IDLE_WAIT);
+        }
+        repaint = false;
+        RawInput input = std::move(incoming_);
+        incoming_ = {};
+        if (!input.events.empty() || !input.dropped_files.empty()) last_input_time_ = glfwGetTime();
+
+        {
+            float sx = 1.0f, sy = 1.0f;
+            glfwGetWindowContentScale(window_, &sx, &sy);
+            if (std::isfinite(sx) && sx > 0.0f) native_ppp = sx;
+        }
+        app->input_hook(input);
+        FrameContext frame(FrameInput{glfwWindowShouldClose(window_) != 0, std::move(input.dropped_files),
+                                      native_ppp, zoom_factor});
+        std::vector<RawEvent> events = std::move(held_back_);
+        events.insert(events.end(), input.events.begin(), input.events.end());
+        forward_to_toolkit(events);
+
+        const float ppp = native_ppp * zoom_factor;
+        if (app->prepare_fonts(ppp)) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        set_points_input(ppp);
+        ImGui::NewFrame();
+        app->frame_logic(frame);
+        app->frame_ui(frame);
+        ImGui::Render();
+
+        int fb_w = 0, fb_h = 0;
+        glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+        glViewport(0, 0, fb_w, fb_h);
+        glClearColor(CLEAR_RGB, CLEAR_RGB, CLEAR_RGB, CLEAR_ALPHA);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glfwSwapBuffers(window_);
+        if (first_frame && trace.on()) {
+            glFinish();
+            trace.step("first frame presented");
+        }
+        first_frame = false;
+
+        const FrameRequests& asked = frame.requests();
+        if (asked.title) glfwSetWindowTitle(window_, asked.title->c_str());
+        // A scale that is not a positive number would leave no usable window.
+        if (asked.zoom_factor && *asked.zoom_factor != zoom_factor && std::isfinite(*asked.zoom_factor) &&
+            *asked.zoom_factor > 0.0f) {
+            zoom_factor = *asked.zoom_factor;
+            repaint = true;
+        }
+        repaint = repaint || asked.repaint;
+        if (asked.close_window) break;
+        if (frame.close_requested()) {
+            if (!asked.cancel_close) break;
+            glfwSetWindowShouldClose(window_, GLFW_FALSE);
+        }
+    }
+
+    app.reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    glfwDestroyWindow(window_);
+    window_ = nullptr;
+    return {};
+}
+
+Result<void> run_window_shell(const WindowOptions& options, const AppCreator& create) {
+    WindowShell shell;
+    return shell.run(options, create);
+}
+
+}  // namespace corv

@@ -1,0 +1,101 @@
+#pragma once
+// The window shell: one GLFW window with an OpenGL 3 context and Dear ImGui,
+// driving an application object once per frame. Everything the application
+// sees is in points; the shell turns pixels into points with the window's
+// pixels per point (content scale times the application's zoom factor).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "model/result.h"
+#include "platform/raw_input.h"
+#include "platform/rgba_image.h"
+
+namespace corv {
+
+struct WindowOptions {
+    std::string app_name;  // also the X11 class and instance name
+    std::string title;
+    std::string app_id;
+    float inner_width = 800.0f;  // points
+    float inner_height = 600.0f;
+    float min_width = 0.0f;
+    float min_height = 0.0f;
+    bool drag_and_drop = false;
+    std::optional<RgbaImage> icon;
+};
+
+// What the shell tells the application about a frame.
+struct FrameInput {
+    bool close_requested = false;  // the user asked to close the window
+    std::vector<std::filesystem::path> dropped_files;
+    float native_pixels_per_point = 1.0f;  // what the window system gives the monitor
+    float zoom_factor = 1.0f;              // the application's own scale on top
+};
+
+// What the application asks of the shell in a frame.
+struct FrameRequests {
+    bool cancel_close = false;
+    bool close_window = false;  // after this frame
+    std::optional<std::string> title;
+    std::optional<float> zoom_factor;
+    bool repaint = false;
+};
+
+class FrameContext {
+public:
+    explicit FrameContext(FrameInput input) : input_(std::move(input)) {}
+
+    bool close_requested() const { return input_.close_requested; }
+    const std::vector<std::filesystem::path>& dropped_files() const { return input_.dropped_files; }
+    float native_pixels_per_point() const { return input_.native_pixels_per_point; }
+    float zoom_factor() const { return input_.zoom_factor; }
+
+    void cancel_close() { requests_.cancel_close = true; }
+    void close_window() { requests_.close_window = true; }
+    void set_title(const std::string& title) { requests_.title = title; }
+    void set_zoom_factor(float zoom) { requests_.zoom_factor = zoom; }
+    void request_repaint() { requests_.repaint = true; }
+
+    const FrameRequests& requests() const { return requests_; }
+
+private:
+    FrameInput input_;
+    FrameRequests requests_;
+};
+
+// The application object; the shell calls, per frame: input_hook,
+// frame_logic, frame_ui.
+class AppObject {
+public:
+    virtual ~AppObject() = default;
+    // The frame's raw input before the toolkit gets it; may remove events.
+    virtual void input_hook(RawInput&) {}
+    virtual void frame_logic(FrameContext&) {}
+    virtual void frame_ui(FrameContext&) = 0;
+    // Called before each frame with the frame's pixels per point; true when
+    // the font atlas was rebuilt and its texture must be uploaded again.
+    virtual bool prepare_fonts(float /*pixels_per_point*/) { return false; }
+};
+
+using TextureLoader = std::function<std::optional<ImTextureID>(const RgbaImage&)>;
+
+// Handed to the creator once the window, the context and the toolkit exist.
+struct CreationContext {
+    float pixels_per_point = 1.0f;
+    TextureLoader load_texture;  // empty without a rendering context
+};
+
+using AppCreator = std::function<std::unique_ptr<AppObject>(CreationContext&)>;
+
+// Opens the window, runs the frames until it closes, and returns; an error
+// when the window or its context cannot be created.
+Result<void> run_window_shell(const WindowOptions& options, const AppCreator& create);
+
+}  // namespace corv

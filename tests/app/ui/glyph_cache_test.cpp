@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "app/ui/glyph_cache.h"
+#include "app/ui/paint_primitives.h"
+#include "headless_imgui.h"
+#include "model/fonts.h"
+#include "model/text_measure.h"
+
+namespace corv {
+namespace {
+
+// Texture hooks that hand out fake ids and count the uploads.
+struct FakeTextures {
+    std::intptr_t next = 100;
+    std::map<std::intptr_t, int> updates;
+    int destroyed = 0;
+    GlyphTextureHooks hooks() {
+        return {[this](int, int) { return reinterpret_cast<ImTextureID>(next++); },
+                [this](ImTextureID id, int w, int h, const std::uint8_t* px) {
+                    EXPECT_EQ(w, 1024);
+                    EXPECT_EQ(h, 1024);
+                    EXPECT_NE(px, nullptr);
+                    ++updates[reinterpret_cast<std::intptr_t>(id)];
+                },
+                [this](ImTextureID) { ++destroyed; }};
+    }
+};
+
+class GlyphCacheTest : public testing::HeadlessFrame {
+protected:
+    void SetUp() override {
+        HeadlessFrame::SetUp();
+        if (!REGULAR_FACE() || !REGULAR_FONT_BYTES()) GTEST_SKIP() << "no measuring font installed";
+        cache.set_texture_hooks(textures.hooks());
+    }
+    FakeTextures textures;
+    GlyphCache cache;
+};
+
+TEST_F(GlyphCacheTest, PaintedWidthIsTheMeasuredWidthTimesTheZoom) {
+    ASSERT_TRUE(cache.available(false));
+    for (float zoom : {0.25f, 1.0f, 3.7f}) {
+        const std::string line = "Wavy AVATAR text, Tj";
+        const LineMetrics m = cache.measure(line, 14.0f * zoom, false);
+        EXPECT_NEAR(m.width, text_width(line, 14.0f, false) * zoom, 1e-4f * m.width) << zoom;
+        EXPECT_GT(m.height, m.ascent);
+    }
+}
+
+TEST_F(GlyphCacheTest, GlyphsAreTexturedQuadsOnWholePixels) {
+    const float ppp = 2.0f;
+    cache.draw(*list, "Hello", 14.3f, false, {10.3f, 20.1f}, IM_COL32(0, 0, 0, 255), ppp);
+    ASSERT_EQ(vertices(), 5 * 4);  // five glyphs, four corners each
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        EXPECT_FLOAT_EQ(v.pos.x * ppp, std::round(v.pos.x * ppp));
+        EXPECT_FLOAT_EQ(v.pos.y * ppp, std::round(v.pos.y * ppp));
+    }
+    bool textured = false;
+    for (const ImDrawCmd& c : list->CmdBuffer) textured |= c.ElemCount > 0 && c.TextureId == reinterpret_cast<ImTextureID>(100);
+    EXPECT_TRUE(textured);
+    // The pixels reach the texture once, until new glyphs arrive.
+    cache.upload();
+    cache.upload();
+    EXPECT_EQ(textures.updates[100], 1);
+    // A space has no quad.
+    list->VtxBuffer.clear();
+    cache.draw(*list, "H H", 14.3f, false, {0, 0}, IM_COL32(0, 0, 0, 255), ppp);
+    EXPECT_EQ(vertices(), 2 * 4);
+}
+
+TEST_F(GlyphCacheTest, AtlasStartsAfreshWhenItOutgrowsItsBudget) {
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    cache.begin_frame(1);
+    for (float size : {300.0f, 380.0f, 460.0f}) cache.draw(*list, alphabet, size, false, {0, 0}, IM_COL32_WHITE, 1.0f);
+    const std::size_t pages = cache.page_count();
+    ASSERT_GT(pages, 6u);
+    cache.begin_frame(1);  // glyphs drawn in this frame stay valid until it is rendered
+    EXPECT_EQ(cache.page_count(), pages);
+    cache.begin_frame(2);
+    EXPECT_EQ(cache.page_count(), 0u);
+    EXPECT_EQ(textures.destroyed, static_cast<int>(pages));
+}
+
+TEST_F(GlyphCacheTest, PaintTextCentresLinesWithTheCache) {
+    Painter p{list, &cache, 1.0f};
+    const Rect box{{0, 0}, {200, 40}};
+    paint_text(p, {{0, 0}, 1.0f}, "Ab", box, 20.0f, false, PaintColor{0, 0, 0, 255}, false);
+    ASSERT_GT(vertices(), 0);
+    float lo = 1e9f, hi = -1e9f;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        lo = std::min(lo, v.pos.x);
+        hi = std::max(hi, v.pos.x);
+    }
+    const float w = text_width("Ab", 20.0f, false);
+    EXPECT_NEAR(lo, 100 - w / 2, 2.0f);
+    EXPECT_NEAR(hi, 100 + w / 2, 2.0f);
+}
+
+}  // namespace
+}  // namespace corv
