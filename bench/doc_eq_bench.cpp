@@ -10,13 +10,13 @@
 namespace corv {
 namespace {
 
-Doc big_doc() {
+Doc big_doc(bool with_edges) {
     Doc d;
     const Style style = default_style();
     for (int i = 0; i < 100000; ++i)
         add_node(d, static_cast<Shape>(i % SHAPE_COUNT), static_cast<float>(i % 300) * 10.0f,
                  static_cast<float>(i / 300) * 10.0f, "Knoten " + std::to_string(i), style);
-    for (Id i = 1; i < 100000; ++i) {
+    for (Id i = 1; with_edges && i < 100000; ++i) {
         Edge e;
         e.id = d.next_id++;
         e.from = i;
@@ -27,22 +27,23 @@ Doc big_doc() {
     return d;
 }
 
+// range(0): 1 adds 99,999 connectors to the 100,000 nodes.
 void BM_DocEq(benchmark::State& state) {
-    const Doc a = big_doc();
+    const Doc a = big_doc(state.range(0) != 0);
     const Doc b = a;
     for (auto _ : state) benchmark::DoNotOptimize(doc_eq(a, b));
 }
 
 void BM_DocCopy(benchmark::State& state) {
-    const Doc a = big_doc();
+    const Doc a = big_doc(state.range(0) != 0);
     for (auto _ : state) {
         Doc copy = a;
         benchmark::DoNotOptimize(copy.nodes.data());
     }
 }
 
-BENCHMARK(BM_DocEq)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocEq)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corv

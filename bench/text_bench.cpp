@@ -17,23 +17,35 @@ namespace {
 
 constexpr std::size_t NODE_COUNT = 100'000;
 
-// Words of 1 to 10 letters (some with umlauts), cut to 1 to 60 characters.
+// Texts of 1 to 60 characters built from everyday German and English words,
+// cut at their length.
 std::vector<Node> make_nodes() {
     std::mt19937_64 rng(20240611);
     const auto below = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-    static const char* const LETTERS[] = {"a", "e", "i", "o", "n", "r", "s", "t", "W", "M",
-                                          "l", "h", "d", "\xC3\xA4", "\xC3\xB6", "\xC3\x9F"};
+    static const char* const WORDS[] = {
+        "Start", "Ende", "Pr\xC3\xBC" "fung", "Freigabe", "Kunde", "Auftrag", "Rechnung",
+        "Lager", "Versand", "Gesch\xC3\xA4" "ftsf\xC3\xBChrung", "Vertrieb", "und", "oder", "der",
+        "die", "das", "f\xC3\xBCr", "mit", "Daten", "pr\xC3\xBC" "fen", "Approve", "request",
+        "the", "of", "to", "Customer", "Order", "Invoice", "Warehouse", "shipping", "Marketing",
+        "Entwicklung", "Qualit\xC3\xA4t", "Budget", "Q3", "2024", "Review", "Team", "Meeting",
+        "Onboarding", "Personalabteilung", "Stra\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e", "x"};
     const Shape shapes[] = {Shape::Rect, Shape::Rounded, Shape::Ellipse, Shape::Diamond,
                             Shape::Document, Shape::Person, Shape::Text, Shape::Hexagon};
     std::vector<Node> nodes(NODE_COUNT);
     for (Node& n : nodes) {
         const std::size_t length = 1 + below(60);
-        std::size_t chars = 0;
-        while (chars < length) {
-            if (chars > 0 && below(6) == 0) n.text += ' ';
-            else n.text += LETTERS[below(std::size(LETTERS))];
-            ++chars;
+        std::string text;
+        while (text.size() < 4 * length) {
+            if (!text.empty()) text += ' ';
+            text += WORDS[below(std::size(WORDS))];
         }
+        // Cut after `length` characters (not bytes).
+        std::size_t pos = 0;
+        for (std::size_t c = 0; c < length; ++c) {
+            ++pos;
+            while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+        }
+        n.text = text.substr(0, pos);
         n.shape = shapes[below(std::size(shapes))];
         n.w = n.shape == Shape::Text ? 60.0f : 140.0f;
         n.h = 64.0f;

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/logo.h"
+#include "app/ui/ui_font_prebuild.h"
 #include "app/ui/ui_fonts.h"
 #include "app/ui/ui_style.h"
 #include "model/ui_lang.h"
@@ -41,12 +42,19 @@ WindowOptions window_options() {
     options.min_height = WINDOW_MIN_HEIGHT;
     options.drag_and_drop = true;
     options.icon = decode_png(embedded_logo_png());
+    options.before_window = start_ui_font_prebuild;
+    options.shared_font_atlas = finish_ui_font_prebuild;
     return options;
 }
 
 std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::filesystem::path> file) {
-    // 1. Fonts, baked for the window's scale.
-    build_ui_fonts(*ImGui::GetIO().Fonts, creation.pixels_per_point);
+    // 1. Fonts, baked for the window's scale (usually built already, while
+    //    the window was being created).
+    if (ui_fonts_pixels_per_point() == creation.pixels_per_point) {
+        use_ui_fonts();
+    } else {
+        build_ui_fonts(*ImGui::GetIO().Fonts, creation.pixels_per_point);
+    }
     // 2. Theme and style.
     apply_ui_style(ImGui::GetStyle());
 

@@ -20,6 +20,13 @@ char* format_f32(float value, char* out) {
         std::memcpy(p, "0.0", 3);
         return p + 3;
     }
+    // Whole numbers below 2^24 (laid-out coordinates, sizes): every float
+    // step there is at most 1, so the shortest digits are the integer's own.
+    if (value < 16777216.0f && value == static_cast<float>(static_cast<std::uint32_t>(value))) {
+        p = std::to_chars(p, p + 8, static_cast<std::uint32_t>(value)).ptr;
+        std::memcpy(p, ".0", 2);
+        return p + 2;
+    }
     // Shortest round-trip digits: "d[.ddd]e±XX".
     char sci[FLOAT_TEXT_MAX];
     const char* sci_end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;

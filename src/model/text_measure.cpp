@@ -31,53 +31,9 @@ char32_t next_char(std::string_view text, std::size_t& pos) {
     return c.value;
 }
 
-// The measure of a stretch of text that lets wrapping join stretches without
-// walking their characters again: the sum in font units (characters for the
-// fallback widths), its first and last glyph for the kerning at a seam, and
-// a bound on the magnitude of every partial sum. While that bound stays
-// within 2^24 the 32-bit float sum of the measuring rule is exact, so the
-// integer sum gives the same width bit for bit.
-struct Run {
-    std::int64_t units = 0;
-    std::int64_t bound = 0;
-    GlyphId first = 0, last = 0;
-    bool empty = true;
-};
-
 constexpr std::int64_t EXACT_FLOAT_LIMIT = std::int64_t{1} << 24;
 
 std::int64_t magnitude(std::int64_t v) { return v < 0 ? -v : v; }
-
-// Measures from `pos` up to the next space or line break (or the end) and
-// leaves `pos` there.
-Run measure_until_break(const FontFace* face, std::string_view text, std::size_t& pos) {
-    Run run;
-    if (!face) {
-        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\n') {
-            next_char(text, pos);
-            ++run.units;
-        }
-        run.bound = run.units;
-        run.empty = run.units == 0;
-        return run;
-    }
-    const bool kerns = face->has_kerning();
-    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\n') {
-        const FontFace::Metrics m = face->metrics(next_char(text, pos));
-        if (run.empty) {
-            run.first = m.glyph;
-            run.empty = false;
-        } else if (kerns) {
-            const std::int64_t kern = face->kerning(run.last, m.glyph);
-            run.units += kern;
-            run.bound += magnitude(kern);
-        }
-        run.units += m.advance;
-        run.bound += m.advance;
-        run.last = m.glyph;
-    }
-    return run;
-}
 
 // The measuring rule itself: a float sum of kerning and advances.
 float float_sum(const FontFace& face, std::string_view text) {
@@ -93,35 +49,73 @@ float float_sum(const FontFace& face, std::string_view text) {
     return sum;
 }
 
-// Decides whether measured stretches fit the limit of one wrap.
-class LineFitter {
+// One character of a paragraph being wrapped, with running sums from the
+// paragraph's start: units before it (font units, or characters for the
+// fallback widths), a bound on the magnitude of every partial sum, and the
+// kerning that links it to the character before.
+struct CharSlot {
+    std::int64_t units_before;
+    std::int64_t bound_before;
+    std::int32_t link;
+    std::uint32_t byte;  // offset in the paragraph
+};
+
+// The characters of one paragraph, measured once; every line the wrap tries
+// is a stretch of them, so its width is a difference of running sums. While
+// the bound stays within 2^24 the 32-bit float sum of the measuring rule is
+// exact, so the integer sum gives the same width bit for bit.
+class Paragraph {
 public:
-    LineFitter(const FontFace* face, float size, bool bold, float limit)
-        : face_(face), size_(size), bold_(bold), limit_(limit) {
+    Paragraph(const FontFace* face, float size, bool bold, float limit)
+        : face_(face), size_(size), bold_(bold), limit_(limit), slots_(scratch()) {
         find_threshold();
     }
+    Paragraph(const Paragraph&) = delete;
+    Paragraph& operator=(const Paragraph&) = delete;
 
-    const FontFace* face() const { return face_; }
-
-    Run character(char32_t c) const {
-        if (!face_) return {1, 1, 0, 0, false};
-        const FontFace::Metrics m = face_->metrics(c);
-        return {m.advance, m.advance, m.glyph, m.glyph, false};
+    void load(std::string_view text) {
+        text_ = text;
+        // A character takes at least one byte; sized once, written in place.
+        if (slots_.size() < text.size() + 1) slots_.resize(text.size() + 1);
+        std::size_t n = 0;
+        std::int64_t units = 0, bound = 0;
+        GlyphId previous = 0;
+        const bool kerns = face_ && face_->has_kerning();
+        for (std::size_t pos = 0; pos < text.size(); ++n) {
+            const auto byte = static_cast<std::uint32_t>(pos);
+            const char32_t c = next_char(text, pos);
+            std::int32_t link = 0;
+            std::int64_t advance = 1;
+            if (face_) {
+                const FontFace::Metrics m = face_->metrics(c);
+                if (kerns && byte > 0) link = face_->kerning(previous, m.glyph);
+                advance = m.advance;
+                previous = m.glyph;
+            }
+            slots_[n] = {units, bound, link, byte};
+            units += link + advance;
+            bound += magnitude(link) + advance;
+        }
+        slots_[n] = {units, bound, 0, static_cast<std::uint32_t>(text.size())};
+        count_ = n;
     }
 
-    Run join(const Run& a, const Run& b) const {
-        if (a.empty) return b;
-        if (b.empty) return a;
-        const std::int64_t kern = face_ ? face_->kerning(a.last, b.first) : 0;
-        return {a.units + kern + b.units, a.bound + magnitude(kern) + b.bound, a.first, b.last, false};
+    std::size_t size() const { return count_; }
+    bool is_space(std::size_t i) const { return text_[slots_[i].byte] == ' '; }
+    std::string_view stretch(std::size_t a, std::size_t b) const {
+        return text_.substr(slots_[a].byte, slots_[b].byte - slots_[a].byte);
     }
 
-    // `text` is the text the run measures; it is read only when the
-    // integer sum could differ from the float sum.
-    bool fits(const Run& run, std::string_view text) const {
-        if (face_ && run.bound > EXACT_FLOAT_LIMIT) return width(float_sum(*face_, text)) <= limit_;
-        if (threshold_) return run.units <= *threshold_;
-        return width(static_cast<float>(run.units)) <= limit_;
+    // Whether the characters [a, b) fit the limit.
+    bool fits(std::size_t a, std::size_t b) const {
+        std::int64_t units = 0, bound = 0;
+        if (a < b) {
+            units = slots_[b].units_before - slots_[a].units_before - slots_[a].link;
+            bound = slots_[b].bound_before - slots_[a].bound_before - magnitude(slots_[a].link);
+        }
+        if (face_ && bound > EXACT_FLOAT_LIMIT) return width(float_sum(*face_, stretch(a, b))) <= limit_;
+        if (threshold_) return units <= *threshold_;
+        return width(static_cast<float>(units)) <= limit_;
     }
 
 private:
@@ -137,7 +131,7 @@ private:
         const double per_unit =
             face_ ? double{size_} / face_->units_per_em() : double{size_} * fallback_factor(bold_);
         const double top = static_cast<double>(EXACT_FLOAT_LIMIT);
-        std::int64_t u = static_cast<std::int64_t>(std::fmin(std::fmax(limit_ / per_unit, -top), top));
+        auto u = static_cast<std::int64_t>(std::fmin(std::fmax(limit_ / per_unit, -top), top));
         const auto fits_units = [&](std::int64_t v) { return width(static_cast<float>(v)) <= limit_; };
         for (int step = 0; step < 64 && !fits_units(u) && u > -EXACT_FLOAT_LIMIT; ++step) --u;
         for (int step = 0; step < 64 && fits_units(u + 1) && u < EXACT_FLOAT_LIMIT; ++step) ++u;
@@ -150,6 +144,16 @@ private:
     bool bold_;
     float limit_;
     std::optional<std::int64_t> threshold_;
+    // One buffer per thread, kept between calls: wrapping then allocates
+    // only the lines it returns.
+    static std::vector<CharSlot>& scratch() {
+        thread_local std::vector<CharSlot> slots;
+        return slots;
+    }
+
+    std::string_view text_;
+    std::vector<CharSlot>& slots_;
+    std::size_t count_ = 0;
 };
 
 // Calls `emit` with every line of the greedy wrap, before trailing empty
@@ -158,53 +162,41 @@ private:
 template <class Emit>
 void wrap_lines(std::string_view text, float size, bool bold, float width, Emit&& emit) {
     // fmax: a width that is not a number leaves the font size as the limit.
-    const LineFitter fitter(measuring_face(bold), size, bold, std::fmax(width, size));
-    const Run space = fitter.character(U' ');
-    std::size_t pos = 0;
-    while (true) {  // one paragraph
-        std::size_t line_start = pos, line_end = pos;
-        Run line;
-        while (true) {  // one word
-            const std::size_t word_start = pos;
-            const Run word = measure_until_break(fitter.face(), text, pos);
-            const std::size_t word_end = pos;
+    Paragraph para(measuring_face(bold), size, bold, std::fmax(width, size));
+    std::size_t para_start = 0;
+    while (true) {
+        const std::size_t para_end = std::min(text.find('\n', para_start), text.size());
+        para.load(text.substr(para_start, para_end - para_start));
+        const std::size_t n = para.size();
+        std::size_t line_start = 0, line_end = 0;  // characters; empty line
+        for (std::size_t i = 0;; ++i) {            // one word per pass; i skips its space
+            const std::size_t word_start = i;
+            while (i < n && !para.is_space(i)) ++i;
+            const std::size_t word_end = i;
             const bool line_empty = line_end == line_start;
-            const Run candidate = line_empty ? word : fitter.join(fitter.join(line, space), word);
             const std::size_t cand_start = line_empty ? word_start : line_start;
-            if (fitter.fits(candidate, text.substr(cand_start, word_end - cand_start))) {
+            if (para.fits(cand_start, word_end)) {
                 line_start = cand_start;
                 line_end = word_end;
-                line = candidate;
             } else {
-                if (!line_empty) emit(text.substr(line_start, line_end - line_start));
+                if (!line_empty) emit(para.stretch(line_start, line_end));
                 line_start = word_start;
                 line_end = word_end;
-                line = word;
-                if (!fitter.fits(word, text.substr(word_start, word_end - word_start))) {
+                if (!para.fits(word_start, word_end)) {
                     // Break the word between characters; the rest stays the line.
-                    Run piece;
-                    for (std::size_t at = word_start; at < word_end;) {
-                        const std::size_t char_start = at;
-                        const Run c = fitter.character(next_char(text, at));
-                        const Run grown = fitter.join(piece, c);
-                        if (line_start < char_start &&
-                            !fitter.fits(grown, text.substr(line_start, at - line_start))) {
-                            emit(text.substr(line_start, char_start - line_start));
-                            line_start = char_start;
-                            piece = c;
-                        } else {
-                            piece = grown;
+                    for (std::size_t k = word_start + 1; k < word_end; ++k) {
+                        if (!para.fits(line_start, k + 1)) {
+                            emit(para.stretch(line_start, k));
+                            line_start = k;
                         }
                     }
-                    line = piece;
                 }
             }
-            if (pos >= text.size() || text[pos] == '\n') break;
-            ++pos;  // the single space between two words
+            if (i >= n) break;
         }
-        emit(text.substr(line_start, line_end - line_start));
-        if (pos >= text.size()) break;
-        ++pos;  // the line break
+        emit(para.stretch(line_start, line_end));
+        if (para_end >= text.size()) break;
+        para_start = para_end + 1;
     }
 }
 

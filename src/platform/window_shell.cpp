@@ -184,6 +184,7 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
         if (std::isfinite(sx) && sx > 0.0f) native_ppp = sx;
     }
 
+    if (options.before_window) options.before_window(native_ppp);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_name.c_str());
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -210,7 +211,7 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
     if (!options.drag_and_drop) glfwSetDropCallback(window_, nullptr);
 
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    ImGui::CreateContext(options.shared_font_atlas ? options.shared_font_atlas() : nullptr);
     struct ContextDestroy {
         ~ContextDestroy() { ImGui::DestroyContext(); }
     } destroy_context;

@@ -29,6 +29,12 @@ struct WindowOptions {
     float min_height = 0.0f;
     bool drag_and_drop = false;
     std::optional<RgbaImage> icon;
+    // Called with the pixels per point the window will have, before the
+    // window is created: work that needs no window can start then.
+    std::function<void(float)> before_window;
+    // The font atlas the toolkit is to share, asked for right before the
+    // toolkit context is created; none: the context makes its own.
+    std::function<ImFontAtlas*()> shared_font_atlas;
 };
 
 // What the shell tells the application about a frame.

@@ -262,8 +262,7 @@ Id add_milestone(Doc& doc, float x, std::string_view label, const EdgeStyle& sty
     label_style.text = text_color_on(label_style.fill);
     label_style.stroke_width = 1.5f;
     label_style.font_size = 13.0f;
-    add_sized_node(doc, Shape::Rounded, x, axis_cy - 80.0f, 140, 52, label, label_style);
-    const Id label_id = doc.nodes.back().id;
+    const Id label_id = add_sized_node(doc, Shape::Rounded, x, axis_cy - 80.0f, 140, 52, label, label_style);
     fit_node_to_text(doc.nodes.back());
 
     add_edge(doc, dot, label_id, "", style);

@@ -51,7 +51,7 @@ public:
     // The toolkit window of that name, when it was drawn in the last frame.
     static ImGuiWindow* drawn_window(const char* name) {
         ImGuiWindow* window = ImGui::FindWindowByName(name);
-        return window && window->WasActive ? window : nullptr;
+        return window && window->Active ? window : nullptr;
     }
 
     // The colour of a window's background: the first thing its draw list holds.

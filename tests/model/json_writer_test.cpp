@@ -30,7 +30,11 @@ TEST(FormatF32, LayoutOfShortestDigits) {
         {1e13f, "1e+13"},
         {2.5e20f, "2.5e+20"},
         {123456789.0f, "123456790.0"},
+        {16777215.0f, "16777215.0"},
         {16777216.0f, "16777216.0"},
+        {16777218.0f, "16777218.0"},
+        {1e7f, "10000000.0"},
+        {3e9f, "3000000000.0"},
         {0.0f, "0.0"},
         {-0.0f, "-0.0"},
         {-2.75f, "-2.75"},
@@ -46,12 +50,24 @@ TEST(FormatF32, LayoutOfShortestDigits) {
     for (const FloatCase& c : cases) EXPECT_EQ(format_f32(c.value), c.text) << c.text;
 }
 
-TEST(FormatF32, ReadsBackToTheSameBits) {
+// The significant digits of a number text: no sign, point, exponent or
+// leading and trailing zeros.
+std::string significant_digits(std::string_view text) {
+    text = text.substr(0, text.find_first_of("eE"));
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
+TEST(FormatF32, ShortestTextThatReadsBackToTheSameBits) {
     std::mt19937 rng(7);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 300000; ++i) {
         const std::uint32_t bits = rng();
         float f;
         std::memcpy(&f, &bits, sizeof f);
+        if (i % 3 == 0) f = static_cast<float>(static_cast<int>(bits % 40000000) - 20000000);
         if (!std::isfinite(f)) continue;
         const std::string text = format_f32(f);
         float back = 0;
@@ -59,6 +75,10 @@ TEST(FormatF32, ReadsBackToTheSameBits) {
         ASSERT_EQ(res.ec, std::errc()) << text;
         ASSERT_EQ(res.ptr, text.data() + text.size()) << text;
         ASSERT_EQ(std::memcmp(&f, &back, sizeof f), 0) << text;
+        char shortest[32];
+        const char* end = std::to_chars(shortest, shortest + 32, f, std::chars_format::scientific).ptr;
+        ASSERT_EQ(significant_digits(text), significant_digits(std::string_view(shortest, end - shortest)))
+            << text;
     }
 }
 

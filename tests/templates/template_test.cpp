@@ -511,6 +511,11 @@ TEST_F(TemplateTest, AddMilestoneOnAnExistingTimeline) {
     EXPECT_EQ(doc.edges.back().to, label.id);
     EXPECT_EQ(doc.edges.back().style, style);
 
+    // A label that wraps to three lines grows downwards: 3 x 16.9 - 40 needs ceil(62.7).
+    add_milestone(doc, 0.0f, "Ein sehr langer Meilenstein mit vielen Worten", style);
+    EXPECT_EQ(doc.nodes.back().h, 63.0f);
+    EXPECT_EQ(doc.nodes.back().y, cy - 80.0f - 26.0f);
+
     Doc bare;  // no axis: centred on y = 0
     bare.theme = 3;
     add_milestone(bare, 0.0f, "x", style);
@@ -518,6 +523,127 @@ TEST_F(TemplateTest, AddMilestoneOnAnExistingTimeline) {
     EXPECT_EQ(bare.nodes[0].style.fill, hex("#bf360c"));
     EXPECT_EQ(bare.nodes[1].y, -106.0f);
     EXPECT_EQ(bare.nodes[1].style.fill, hex("#ffb74d"));
+}
+
+struct Box {
+    Id id;
+    float x, y, w, h;
+};
+
+void expect_boxes(const Doc& doc, const std::vector<Box>& expected) {
+    ASSERT_EQ(doc.nodes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "node " << expected[i].id);
+        const Node& n = doc.nodes[i];
+        EXPECT_EQ(n.id, expected[i].id);
+        EXPECT_EQ(n.x, expected[i].x);
+        EXPECT_EQ(n.y, expected[i].y);
+        EXPECT_EQ(n.w, expected[i].w);
+        EXPECT_EQ(n.h, expected[i].h);
+    }
+}
+
+// Every sample is laid out around its first root (or the timeline axis),
+// whose centre the generator leaves at the origin.
+TEST_F(TemplateTest, FlowDefaultsPositions) {
+    // One column: 52 between layers; the rework step sits 44 beside the end.
+    expect_boxes(build_template(defaults(DiagramKind::Flow), DEC_2026),
+                 {{1, -70, -26, 140, 52},
+                  {2, -70, 78, 140, 64},
+                  {4, -70, 194, 140, 64},
+                  {6, -70, 310, 140, 64},
+                  {8, -70, 426, 140, 64},
+                  {10, -75, 542, 150, 90},
+                  {12, -70, 690, 140, 52},
+                  {14, 114, 684, 140, 64}});
+}
+
+TEST_F(TemplateTest, FlowRightwardsPositions) {
+    TemplateRequest req = defaults(DiagramKind::Flow);
+    req.dir = Dir::Right;
+    req.counts = {3, 2, 0};
+    expect_boxes(build_template(req, DEC_2026),
+                 {{1, -70, -26, 140, 52},
+                  {2, 122, -32, 140, 64},
+                  {4, 314, -32, 140, 64},
+                  {6, 506, -45, 150, 90},
+                  {8, 708, -32, 140, 64},
+                  {10, 708, 76, 140, 64},
+                  {13, 900, -45, 150, 90},
+                  {15, 1102, -26, 140, 52},
+                  {17, 1102, 70, 140, 64}});
+}
+
+TEST_F(TemplateTest, OrgDefaultsPositions) {
+    expect_boxes(build_template(defaults(DiagramKind::Org), DEC_2026),
+                 {{1, -75, -29, 150, 58},
+                  {2, -439, 93, 150, 58},
+                  {4, -530, 215, 150, 58},
+                  {6, -348, 215, 150, 58},
+                  {8, -75, 93, 150, 58},
+                  {10, -166, 215, 150, 58},
+                  {12, 16, 215, 150, 58},
+                  {14, 289, 93, 150, 58},
+                  {16, 198, 215, 150, 58},
+                  {18, 380, 215, 150, 58}});
+}
+
+TEST_F(TemplateTest, OrgPersonCardsPositions) {
+    // The cards shrink from 200 to 190 after centring, so the head's centre,
+    // which the layout keeps, is at x = -5.
+    TemplateRequest req = defaults(DiagramKind::Org);
+    req.person_cards = true;
+    req.counts = {2, 1, 1};
+    expect_boxes(build_template(req, DEC_2026),
+                 {{1, -100, -32, 190, 64},
+                  {2, -211, 96, 190, 64},
+                  {4, -211, 224, 190, 64},
+                  {6, -211, 352, 190, 64},
+                  {8, 11, 96, 190, 64},
+                  {10, 11, 224, 190, 64},
+                  {12, 11, 352, 190, 64}});
+}
+
+TEST_F(TemplateTest, TimelineDefaultsPositions) {
+    // The axis keeps its centre (200, 0) while it grows to 710.
+    expect_boxes(build_template(defaults(DiagramKind::Timeline), DEC_2026),
+                 {{1, -155, -5, 710, 10},
+                  {2, -95, -10, 20, 20},
+                  {3, -155, -94, 140, 52},
+                  {5, 19, -10, 20, 20},
+                  {6, -41, 42, 140, 52},
+                  {8, 133, -10, 20, 20},
+                  {9, 73, -94, 140, 52},
+                  {11, 247, -10, 20, 20},
+                  {12, 187, 42, 140, 52},
+                  {14, 361, -10, 20, 20},
+                  {15, 301, -94, 140, 52},
+                  {17, 475, -10, 20, 20},
+                  {18, 415, 42, 140, 52}});
+}
+
+TEST_F(TemplateTest, MindDefaultsPositions) {
+    expect_boxes(build_template(defaults(DiagramKind::Mind), DEC_2026),
+                 {{1, -90, -42, 180, 84},    {2, 146, -166, 130, 44},  {4, 332, -209, 110, 34},
+                  {6, 332, -161, 110, 34},   {8, 332, -113, 110, 34},  {10, -276, -94, 130, 44},
+                  {12, -442, -137, 110, 34}, {14, -442, -89, 110, 34}, {16, -442, -41, 110, 34},
+                  {18, 146, -22, 130, 44},   {20, 332, -65, 110, 34},  {22, 332, -17, 110, 34},
+                  {24, 332, 31, 110, 34},    {26, -276, 50, 130, 44},  {28, -442, 7, 110, 34},
+                  {30, -442, 55, 110, 34},   {32, -442, 103, 110, 34}, {34, 146, 122, 130, 44},
+                  {36, 332, 79, 110, 34},    {38, 332, 127, 110, 34},  {40, 332, 175, 110, 34}});
+}
+
+TEST_F(TemplateTest, BlockDefaultsPositions) {
+    expect_boxes(build_template(defaults(DiagramKind::Block), DEC_2026),
+                 {{1, -70, -32, 140, 64},
+                  {2, 114, -32, 140, 64},
+                  {3, 298, -32, 140, 64},
+                  {4, -70, 84, 140, 64},
+                  {6, 114, 84, 140, 64},
+                  {8, 298, 84, 140, 64},
+                  {10, -55, 200, 110, 90},
+                  {12, 129, 200, 110, 90},
+                  {14, 313, 200, 110, 90}});
 }
 
 }  // namespace

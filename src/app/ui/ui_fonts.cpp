@@ -27,14 +27,22 @@ constexpr std::array<float, 7> STRONG_SIZES = {12.0f, 12.5f, 16.0f, 17.0f, 20.0f
 constexpr std::array<float, 1> DIAGRAM_SIZES = {14.0f};
 constexpr std::array<float, 2> ICON_SIZES = {15.0f, 40.0f};
 
-// Every text of the interface: Latin-1 and Latin Extended-A, punctuation
-// (– “ „ • …), currency, letterlike symbols, arrows (← ↑ → ↓ ⇤ ⇥), operators
-// (⋮ ⋯ ×), geometric shapes (▣), supplemental arrows (⤒ ⤓), the replacement
-// character.
-constexpr ImWchar TEXT_RANGES[] = {
-    0x0020, 0x017F, 0x2010, 0x206F, 0x20A0, 0x20CF, 0x2100, 0x214F, 0x2190, 0x21FF,
-    0x2200, 0x22FF, 0x25A0, 0x25FF, 0x2900, 0x297F, 0xFFFD, 0xFFFD, 0,
+// Glyph ranges. Each glyph is rasterised once per size, so the ranges hold
+// what the interface shows, not whole blocks where few characters are used.
+// All texts: Latin-1 and Latin Extended-A (document and file names),
+// general punctuation (– “ „ • …), the euro sign, the replacement character.
+#define CORV_TEXT_BASE 0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC, 0xFFFD, 0xFFFD
+// The proportional family adds the symbols: arrows (← ↑ → ↓ ↔ ↕ ⇤ ⇥), a few
+// operators (− ∞ ≈ ≠ ≤ ≥ ⋮ ⋯), geometric shapes (▣ ▶ ◀), ⤒ ⤓.
+constexpr ImWchar PROPORTIONAL_RANGES[] = {
+    CORV_TEXT_BASE, 0x2190, 0x21FF, 0x2212, 0x2212, 0x221E, 0x221E, 0x2248, 0x2248, 0x2260, 0x2260,
+    0x2264, 0x2265, 0x22EE, 0x22EF, 0x25A0, 0x25FF, 0x2912, 0x2913, 0,
 };
+// Headings, captions and diagram text.
+constexpr ImWchar TEXT_RANGES[] = {CORV_TEXT_BASE, 0};
+// The fallback behind the icons: plain Latin for a label written in that family.
+constexpr ImWchar ICON_FALLBACK_RANGES[] = {0x0020, 0x00FF, 0};
+#undef CORV_TEXT_BASE
 
 // The Material glyphs that stand in for the Windows icon code points.
 const ImWchar* icon_ranges() {
@@ -205,7 +213,7 @@ std::span<const float> font_sizes(FontFamily family) {
     return {};
 }
 
-bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+bool build_ui_font_atlas(ImFontAtlas& atlas, float pixels_per_point) {
     const FontFiles& files = font_files();
     Registry& reg = registry();
     atlas.Clear();
@@ -224,10 +232,10 @@ bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
     };
     // The proportional fonts come first: the first font is the toolkit's default.
     add_family(FontFamily::Proportional, [&](FontBuilder& b) {
-        b.add(files.ui, TEXT_RANGES);
+        b.add(files.ui, PROPORTIONAL_RANGES);
         b.add_builtin();
-        b.add(files.symbols, TEXT_RANGES);
-        b.add(files.math, TEXT_RANGES);
+        b.add(files.symbols, PROPORTIONAL_RANGES);
+        b.add(files.math, PROPORTIONAL_RANGES);
     });
     add_family(FontFamily::Strong, [&](FontBuilder& b) {
         b.add(files.strong, TEXT_RANGES);
@@ -247,7 +255,7 @@ bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
     });
     add_family(FontFamily::Icons, [&](FontBuilder& b) {
         b.add(files.icons, icon_ranges());
-        b.add(files.ui, TEXT_RANGES);
+        b.add(files.ui, ICON_FALLBACK_RANGES);
         b.add_builtin();
     });
 
@@ -265,11 +273,22 @@ bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
             baked.font->AddRemapChar(static_cast<ImWchar>(g.windows), static_cast<ImWchar>(g.material));
         }
     }
-    ImGui::GetIO().FontGlobalScale = 1.0f / pixels_per_point;
-    ImGui::GetIO().FontDefault = ui_font(FontFamily::Proportional, BODY_TEXT_SIZE);
-    if (reg.fonts.empty()) ImGui::GetIO().FontGlobalScale = 1.0f;
     reg.pixels_per_point = pixels_per_point;
     return true;
+}
+
+void use_ui_fonts() {
+    const Registry& reg = registry();
+    ImGuiIO& io = ImGui::GetIO();
+    // Without the program's fonts only the built-in one is left, at its own size.
+    io.FontGlobalScale = reg.fonts.empty() || reg.pixels_per_point <= 0.0f ? 1.0f : 1.0f / reg.pixels_per_point;
+    io.FontDefault = ui_font(FontFamily::Proportional, BODY_TEXT_SIZE);
+}
+
+bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+    const bool built = build_ui_font_atlas(atlas, pixels_per_point);
+    use_ui_fonts();
+    return built;
 }
 
 float ui_fonts_pixels_per_point() { return registry().pixels_per_point; }

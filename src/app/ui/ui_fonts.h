@@ -29,7 +29,16 @@ inline constexpr float BODY_TEXT_SIZE = 14.0f;
 
 // Replaces the atlas's fonts by the interface fonts baked for `pixels_per_point`
 // and builds it. The font files are read once per process and kept for
-// later rebuilds. Returns false when the atlas could not be built.
+// later rebuilds. Returns false when the atlas could not be built. Needs no
+// toolkit context, so it may run before one exists (on another thread while
+// no context exists).
+bool build_ui_font_atlas(ImFontAtlas& atlas, float pixels_per_point);
+
+// Makes the current context draw with the last built fonts: the body font as
+// default, scaled by 1 / pixels per point.
+void use_ui_fonts();
+
+// Both of the above.
 bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point);
 
 // The pixels per point of the last build (0 before the first).
