@@ -15,6 +15,7 @@
 #include "app/key_press.h"
 #include "app/settings.h"
 #include "app/text_edit.h"
+#include "app/undo_step.h"
 #include "app/ui/drag_state.h"
 #include "app/ui/texture.h"
 #include "app/ui/view.h"
@@ -31,9 +32,12 @@ struct AppState {
     // Document and history.
     Doc doc;
     std::optional<std::filesystem::path> path;
+    // A sample's name for the title and the prompts until it is first saved;
+    // never a place to write to (a plain save then asks for a file).
+    std::optional<std::filesystem::path> display_name;
     bool modified = false;
-    std::vector<Doc> undo;  // oldest first
-    std::vector<Doc> redo;
+    std::vector<UndoStep> undo;  // oldest first
+    std::vector<UndoStep> redo;
 
     // Selection and pointer.
     std::vector<Id> selection;  // in selection order; the last one is the anchor

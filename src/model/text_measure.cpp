@@ -160,9 +160,10 @@ private:
 // lines are dropped. Each line is a stretch of the text itself: words joined
 // by single spaces are exactly the stretch they were split from.
 template <class Emit>
-void wrap_lines(std::string_view text, float size, bool bold, float width, Emit&& emit) {
+void wrap_lines(const FontFace* face, std::string_view text, float size, bool bold, float width,
+                Emit&& emit) {
     // fmax: a width that is not a number leaves the font size as the limit.
-    Paragraph para(measuring_face(bold), size, bold, std::fmax(width, size));
+    Paragraph para(face, size, bold, std::fmax(width, size));
     std::size_t para_start = 0;
     while (true) {
         const std::size_t para_end = std::min(text.find('\n', para_start), text.size());
@@ -202,7 +203,7 @@ void wrap_lines(std::string_view text, float size, bool bold, float width, Emit&
 
 std::size_t wrapped_line_count(std::string_view text, float size, bool bold, float width) {
     std::size_t count = 0, trailing_empty = 0;
-    wrap_lines(text, size, bold, width, [&](std::string_view line) {
+    wrap_lines(measuring_face(bold), text, size, bold, width, [&](std::string_view line) {
         ++count;
         trailing_empty = line.empty() ? trailing_empty + 1 : 0;
     });
@@ -242,8 +243,13 @@ float text_width(std::string_view text, float size, bool bold) {
 }
 
 std::vector<std::string> wrap_text(std::string_view text, float size, bool bold, float width) {
+    return wrap_text_with(measuring_face(bold), text, size, bold, width);
+}
+
+std::vector<std::string> wrap_text_with(const FontFace* face, std::string_view text, float size,
+                                        bool bold, float width) {
     std::vector<std::string> lines;
-    wrap_lines(text, size, bold, width, [&](std::string_view line) { lines.emplace_back(line); });
+    wrap_lines(face, text, size, bold, width, [&](std::string_view line) { lines.emplace_back(line); });
     while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
     return lines;
 }

@@ -26,6 +26,10 @@ float text_width_with(const FontFace* face, std::string_view text, float size, b
 // Greedy word wrap to `width` (at least `size`); always at least one line.
 std::vector<std::string> wrap_text(std::string_view text, float size, bool bold, float width);
 
+// The same with an explicit face (null: the fallback widths).
+std::vector<std::string> wrap_text_with(const FontFace* face, std::string_view text, float size,
+                                        bool bold, float width);
+
 // Grows a Normal node downwards until its wrapped text fits its text box, and
 // widens a Text node about its centre to its widest line (below 420 units).
 void fit_node_to_text(Node& node);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/input_bridge.h"
 #include "platform/key_layout.h"
 
 namespace corv {
@@ -73,7 +74,7 @@ public:
 private:
     static WindowShell& of(GLFWwindow* w) { return *static_cast<WindowShell*>(glfwGetWindowUserPointer(w)); }
     void install_callbacks();
-    void forward_to_toolkit(std::vector<RawEvent>& events);
+    void forward_to_toolkit(std::vector<RawEvent>& events);  // the rest waits in held_back_
     void set_points_input(float ppp);
     bool busy() const;
 
@@ -119,19 +120,10 @@ void WindowShell::install_callbacks() {
     });
 }
 
-// The toolkit keeps key state, not key events: a press and its release in
-// the same frame would never be seen. Such a release waits for the next frame.
 void WindowShell::forward_to_toolkit(std::vector<RawEvent>& events) {
-    std::vector<int> pressed_now;
-    std::vector<RawEvent> next_frame;
-    for (const RawEvent& event : events) {
+    BridgedEvents bridged = bridge_events(events);
+    for (const RawEvent& event : bridged.now) {
         if (const auto* k = std::get_if<raw::Key>(&event)) {
-            if (k->action == GLFW_RELEASE &&
-                std::find(pressed_now.begin(), pressed_now.end(), k->key) != pressed_now.end()) {
-                next_frame.push_back(event);
-                continue;
-            }
-            if (k->action == GLFW_PRESS) pressed_now.push_back(k->key);
             ImGui_ImplGlfw_KeyCallback(window_, k->key, k->scancode, k->action, k->mods);
         } else if (const auto* t = std::get_if<raw::Text>(&event)) {
             ImGui_ImplGlfw_CharCallback(window_, t->codepoint);
@@ -145,7 +137,7 @@ void WindowShell::forward_to_toolkit(std::vector<RawEvent>& events) {
             ImGui_ImplGlfw_WindowFocusCallback(window_, f->focused ? 1 : 0);
         }
     }
-    held_back_ = std::move(next_frame);
+    held_back_ = std::move(bridged.next_frame);
 }
 
 // The GLFW backend reports pixels; the application works in points.
@@ -233,6 +225,11 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
             glfwPollEvents();
         } else {
             glfwWaitEventsTimeout(IDLE_WAIT);
+        }
+        // A minimised window has nothing to draw on; its input waits.
+        if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED) && !glfwWindowShouldClose(window_)) {
+            glfwWaitEventsTimeout(IDLE_WAIT);
+            continue;
         }
         repaint = false;
         RawInput input = std::move(incoming_);

@@ -153,5 +153,40 @@ TEST(WrapTextWithFace, VeryLongLinesStayExact) {
     EXPECT_EQ(wrap_text(word + " i", 14, false, word_width), (std::vector<std::string>{word, "i"}));
 }
 
+// Kerning at the seams of candidate lines: a line measures as the text it is.
+TEST(WrapTextWithFace, KernedLinesMeasureAsTheirText) {
+    const FontFace* dejavu = nullptr;
+    const FontBytes bytes = read_all(font_file_path("DejaVu Sans", FontWeight::Regular));
+    const auto parsed = FontFace::parse(bytes);
+    ASSERT_TRUE(parsed && parsed->has_kerning());
+    dejavu = &*parsed;
+    const std::string text = "AVATAR Tower VAT LTA Yvonne WAVY To AV AW Ty LT";
+    const float full = text_width_with(dejavu, text, 14, false);
+    EXPECT_EQ(wrap_text_with(dejavu, text, 14, false, full), (std::vector<std::string>{text}));
+    EXPECT_GT(wrap_text_with(dejavu, text, 14, false, std::nextafter(full, 0.0f)).size(), 1u);
+    for (float width : {30.0f, 61.0f, 90.0f, 150.0f}) {
+        const auto lines = wrap_text_with(dejavu, text, 14, false, width);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(text_width_with(dejavu, lines[i], 14, false), width) << lines[i];
+            if (i + 1 < lines.size() && lines[i + 1].find(' ') != std::string::npos) {
+                const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+                EXPECT_GT(text_width_with(dejavu, lines[i] + " " + next, 14, false), width) << lines[i];
+            }
+        }
+    }
+    // A kerned word broken between characters: every piece is as long as fits.
+    const std::string word = "AVAVAVAVAVAVAVAVTo";
+    for (float width = 14.0f; width < 90.0f; width += 0.25f) {
+        const auto pieces = wrap_text_with(dejavu, word, 14, false, width);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_LE(text_width_with(dejavu, pieces[i], 14, false), width) << width << ' ' << pieces[i];
+            if (i + 1 < pieces.size()) {
+                EXPECT_GT(text_width_with(dejavu, pieces[i] + pieces[i + 1].substr(0, 1), 14, false), width)
+                    << width << ' ' << pieces[i];
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corv

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ui/region_bodies.h"
 #include "app/ui/ui_colors.h"
@@ -60,10 +61,11 @@ void edge_line(ImVec2 a, ImVec2 b) {
 }
 
 // A bar across the window: its height follows the height its body used in
-// the last frame, at least one standard row.
+// the last frame, at least one standard row. Whole points, because the
+// toolkit floors window sizes and a fractional bar leaves a seam of clear colour.
 float bar_height(const char* id, const Margins& m) {
     const float content = std::max(remembered(id, CONTENT_HEIGHT, 0.0f), standard_widget_height());
-    return std::max(BAR_MIN_HEIGHT, content + m.top + m.bottom);
+    return std::ceil(std::max(BAR_MIN_HEIGHT, content + m.top + m.bottom));
 }
 
 void draw_bar(const char* id, const Rect& rect, const Margins& m,

@@ -1,0 +1,113 @@
+#include "app/open_save.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "app/settings.h"
+#include "app/text_edit_ops.h"
+#include "app/undo.h"
+#include "import/table_import_stub.h"
+#include "model/file_format.h"
+#include "model/ui_lang.h"
+#include "model/utf8.h"
+#include "platform/atomic_file.h"
+#include "platform/read_file.h"
+
+namespace corv {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> TABLE_EXTENSIONS = {"xls", "ods", "csv", "tsv",
+                                                              "txt", "xlsx", "xlsm", "xlsb"};
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Invalid UTF-8 sequences become U+FFFD.
+std::string display_text(std::string_view bytes) {
+    std::string out;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const Utf8Char c = decode_utf8(bytes, pos);
+        if (c.value == REPLACEMENT_CHARACTER) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(bytes.substr(pos, c.size));
+        }
+        pos += c.size;
+    }
+    return out;
+}
+
+Result<Doc> read_diagram(const std::filesystem::path& path) {
+    Result<std::string> bytes = read_file(path);
+    if (!bytes) return Error{bytes.error()};
+    if (!is_valid_utf8(*bytes)) return Error{"the file is not valid UTF-8 text"};
+    return doc_from_json(*bytes);
+}
+
+}  // namespace
+
+std::optional<std::string> path_extension(const std::filesystem::path& path) {
+    const std::string name = path.filename().native();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
+    std::string extension = name.substr(dot + 1);
+    if (!is_valid_utf8(extension)) return std::nullopt;
+    return extension;
+}
+
+bool is_table_path(const std::filesystem::path& path) {
+    const std::optional<std::string> extension = path_extension(path);
+    if (!extension) return false;
+    const std::string lower = ascii_lower(*extension);
+    return std::find(TABLE_EXTENSIONS.begin(), TABLE_EXTENSIONS.end(), lower) != TABLE_EXTENSIONS.end();
+}
+
+Id repaired_next_id(const Doc& doc) {
+    Id largest = 0;
+    for (const Node& node : doc.nodes) largest = std::max(largest, node.id);
+    for (const Edge& edge : doc.edges) largest = std::max(largest, edge.id);
+    // An id at the very top leaves no larger one to hand out.
+    const Id above = largest == std::numeric_limits<Id>::max() ? largest : largest + 1;
+    return std::max(doc.next_id, above);
+}
+
+void open_path(AppState& app, const std::filesystem::path& path) {
+    if (is_table_path(path)) {
+        start_table_import(app, TableFile{path});
+        return;
+    }
+    Result<Doc> read = read_diagram(path);
+    if (!read) {
+        app.error = std::string(tr("Die Datei konnte nicht geöffnet werden:", "The file could not be opened:")) +
+                    "\n" + read.error();
+        return;
+    }
+    Doc doc = std::move(read).value();
+    doc.next_id = repaired_next_id(doc);
+    replace_document(app, std::move(doc), path);
+    add_recent_file(app.settings.recent, path);
+}
+
+bool save_document(AppState& app, const std::filesystem::path& path) {
+    finish_text_edit(app);
+    if (Result<void> written = write_file_atomic(path, doc_to_json(app.doc)); !written) {
+        app.error = written.error();
+        return false;
+    }
+    app.path = path;
+    app.display_name.reset();
+    app.modified = false;
+    add_recent_file(app.settings.recent, path);
+    app.status = std::string(tr("Gespeichert:", "Saved:")) + " " + display_text(path.native());
+    return true;
+}
+
+}  // namespace corv

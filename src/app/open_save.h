@@ -1,0 +1,35 @@
+#pragma once
+// Opening a file by its path (a diagram, or a table by its extension) and
+// saving the open document to a path.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+
+namespace corv {
+
+// The text after the last dot of the final component, as written; none when
+// that component has no dot, only a leading one, ends in a dot, is "..", or
+// when the extension is not valid UTF-8.
+std::optional<std::string> path_extension(const std::filesystem::path& path);
+
+// The extensions (compared in ASCII lower case) that open as tables.
+bool is_table_path(const std::filesystem::path& path);
+
+// A table goes to the table import. A diagram replaces the open document
+// (with its id counter raised above every id in use) and goes first in the
+// recent files; a failure only sets AppState.error.
+void open_path(AppState& app, const std::filesystem::path& path);
+
+// Finishes a text edit, then writes the document. Success: the path, the
+// recent files, the status "Saved: <path>", not modified; true. Failure:
+// only AppState.error (the system's text) changes; false.
+bool save_document(AppState& app, const std::filesystem::path& path);
+
+// The id counter a read document needs: the stored one, or one more than the
+// largest node or connector id when that is larger.
+Id repaired_next_id(const Doc& doc);
+
+}  // namespace corv

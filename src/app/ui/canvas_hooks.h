@@ -1,0 +1,24 @@
+#pragma once
+// Steps of the canvas frame that the pointer gestures, the canvas context
+// menu and the inline text editor fill in. Until they exist these do
+// nothing; canvas_ui calls each at its place in the frame.
+
+#include "app/app_state.h"
+#include "app/ui/canvas_widget.h"
+
+namespace corv {
+
+// Drag start, motion and end, then the click, double-click and
+// secondary-click rules, from the canvas widget's response.
+void canvas_pointer_rules(AppState& app, const CanvasResponse& response);
+
+// The toolkit's context menu on the canvas widget, with its body.
+void canvas_context_menu_host(AppState& app);
+
+// The drop of a shape dragged in from the shape library.
+void canvas_library_drop(AppState& app);
+
+// The inline text editor while an edit runs.
+void canvas_text_editor(AppState& app);
+
+}  // namespace corv

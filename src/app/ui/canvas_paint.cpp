@@ -1,0 +1,217 @@
+#include "app/ui/canvas_paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "app/ui/paint_doc.h"
+#include "model/triangulate.h"
+
+namespace corv {
+
+namespace {
+
+constexpr PaintColor SHADOW{0, 0, 0, 40};
+constexpr PaintColor LABEL_BACKGROUND{235, 235, 235, 235};
+constexpr float LABEL_TEXT_INSET = 4.0f;
+
+// Document points to screen points; with merge > 0 a point closer than
+// `merge` (screen points, per axis) to the last one kept is dropped, the
+// last point of an open line always kept.
+void to_screen(const ViewTransform& view, std::span<const Vec2> pts, float merge, bool closed,
+               std::vector<Vec2>& out) {
+    out.clear();
+    out.reserve(pts.size());
+    for (Vec2 p : pts) {
+        const Vec2 s = view.to_screen(p);
+        if (merge > 0.0f && !out.empty() && std::abs(s.x - out.back().x) < merge &&
+            std::abs(s.y - out.back().y) < merge)
+            continue;
+        out.push_back(s);
+    }
+    if (merge <= 0.0f || pts.empty()) return;
+    const Vec2 last = view.to_screen(pts.back());
+    if (closed) {
+        while (out.size() > 3 && std::abs(out.back().x - out.front().x) < merge &&
+               std::abs(out.back().y - out.front().y) < merge)
+            out.pop_back();
+    } else if (!(out.back() == last)) {
+        if (out.size() > 1) out.back() = last;
+        else out.push_back(last);
+    }
+}
+
+struct Scratch {
+    std::vector<Vec2> a, b;
+};
+
+float merge_distance(const Painter& painter) { return LOD_MERGE_PIXELS / painter.pixels_per_point; }
+
+bool edge_may_show(const Rect& clip, const Rect& bounds, const Edge& edge, const ViewTransform& view,
+                   bool halo) {
+    const EdgeStyle& st = edge.style;
+    float m = std::max(st.width * view.zoom, 0.7f) * 0.5f;
+    if (halo) m = std::max(m, (st.width * view.zoom + 6.0f) * 0.5f);
+    if (st.arrow_end || st.arrow_start) m += 1.1f * std::abs(arrow_length(st.width)) * view.zoom;
+    m += 2.0f;  // anti-aliasing rim
+    const Rect s = view.to_screen(bounds);
+    // Written so that a value that is not a number keeps the connector.
+    return !(s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
+             s.min.y - m > clip.max.y);
+}
+
+void arrow(Painter& painter, const ViewTransform& view, Vec2 tip, Vec2 before, float width, ImU32 col) {
+    const ArrowHead h = arrow_head(tip, before, width);
+    const Vec2 t = view.to_screen(h.tip), l = view.to_screen(h.left), r = view.to_screen(h.right);
+    painter.list->AddTriangleFilled({t.x, t.y}, {l.x, l.y}, {r.x, r.y}, col);
+}
+
+void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const ViewTransform& view,
+                   std::optional<PaintColor> highlight, const Rect& clip, Scratch& scratch) {
+    if (!s.route || s.route->empty() || !edge_may_show(clip, s.bounds, e, view, highlight.has_value()))
+        return;
+    const Route& route = *s.route;
+    const EdgeStyle& st = e.style;
+    const float merge = merge_distance(painter);
+    if (highlight && route.size() >= 2) {
+        const float w = st.width * view.zoom + 6.0f;
+        const PaintColor halo = fade(*highlight, 0.35f);
+        if (w > 0.0f && !halo.transparent()) {
+            to_screen(view, route, merge, false, scratch.a);
+            paint_path(painter, scratch.a, false, {w, halo}, false);
+        }
+    }
+    const PaintColor color = premultiply(st.color);
+    to_screen(view, s.line, st.dashed ? 0.0f : merge, false, scratch.a);
+    paint_path(painter, scratch.a, false, {std::max(st.width * view.zoom, 0.7f), color}, st.dashed);
+    const std::size_t n = route.size();
+    if (n < 2 || color.transparent()) return;
+    if (std::abs(arrow_length(st.width)) * view.zoom * painter.pixels_per_point < LOD_ARROW_PIXELS) return;
+    const ImU32 col = to_draw_color(color);
+    if (st.arrow_end) arrow(painter, view, route[n - 1], route[n - 2], st.width, col);
+    if (st.arrow_start) arrow(painter, view, route[0], route[1], st.width, col);
+}
+
+void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const ViewTransform& view,
+                   bool draw_text, Scratch& scratch) {
+    const Style& st = node.style;
+    const float merge = merge_distance(painter);
+    const bool convex = is_fan_shape(node.shape);
+    const PaintColor fill = premultiply(st.fill);
+    to_screen(view, s.outline, merge, true, scratch.a);
+    const std::vector<Vec2>& outline = scratch.a;
+    if (st.shadow && !fill.transparent()) {
+        scratch.b = outline;
+        const float dy = 3.0f * view.zoom;
+        for (Vec2& p : scratch.b) p.y += dy;
+        fill_polygon(painter, scratch.b, SHADOW, convex);
+    }
+    fill_polygon(painter, outline, fill, convex);
+
+    const float width = st.stroke_width > 0.0f ? std::max(st.stroke_width * view.zoom, 0.6f) : 0.0f;
+    const PaintColor stroke = premultiply(st.stroke);
+    if (st.dashed) {
+        // The dash pattern walks the outline as it is.
+        to_screen(view, s.outline, 0.0f, true, scratch.b);
+        paint_path(painter, scratch.b, true, {width, stroke}, true);
+    } else {
+        paint_path(painter, outline, true, {width, stroke}, false);
+    }
+    if (width > 0.0f && !stroke.transparent())
+        for (const Polyline& line : s.decorations) {
+            if (line.size() < 2) continue;
+            to_screen(view, line, merge, false, scratch.b);
+            paint_path(painter, scratch.b, false, {width, stroke}, false);
+        }
+    if (node.shape == Shape::Person) {
+        const PaintColor figure = fade(stroke.transparent() ? premultiply(st.text) : stroke, 0.85f);
+        for (const Polygon& part : s.person_parts) {
+            to_screen(view, part, merge, true, scratch.b);
+            fill_polygon(painter, scratch.b, figure, true);
+        }
+    }
+    if (draw_text)
+        paint_text(painter, view, node.text, s.text_box, st.font_size, st.bold, premultiply(st.text),
+                   node.shape == Shape::Person);
+}
+
+void paint_label(Painter& painter, const Edge& edge, const Rect& box, const ViewTransform& view,
+                 float radius, const Rect& clip) {
+    const Rect s = view.to_screen(box);
+    const float m = edge.style.font_size * view.zoom * 0.5f + 2.0f;
+    if (s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
+        s.min.y - m > clip.max.y)
+        return;
+    painter.list->AddRectFilled({s.min.x, s.min.y}, {s.max.x, s.max.y}, to_draw_color(LABEL_BACKGROUND),
+                                radius);
+    const Rect text_box{{box.min.x + LABEL_TEXT_INSET, box.min.y}, {box.max.x - LABEL_TEXT_INSET, box.max.y}};
+    paint_text(painter, view, edge.label, text_box, edge.style.font_size, false, premultiply(edge.style.color),
+               false);
+}
+
+std::uint8_t mix(std::uint8_t a, std::uint8_t b, float k) {
+    return static_cast<std::uint8_t>(std::clamp(a + (b - a) * k + 0.5f, 0.0f, 255.0f));
+}
+
+}  // namespace
+
+PaintColor lod_node_color(const Node& node, float zoom) {
+    const Style& st = node.style;
+    const PaintColor fill = premultiply(st.fill);
+    const PaintColor stroke = premultiply(st.stroke);
+    if (!(st.stroke_width > 0.0f) || stroke.transparent()) return fill;
+    const float w = std::abs(node.w) * zoom, h = std::abs(node.h) * zoom;
+    const float line = std::max(st.stroke_width * zoom, 0.6f);
+    // The outline's band (half of it inside the box) over the box.
+    const float area = std::max(w * h, 1e-6f);
+    const float k = std::clamp((w + h) * line / area, 0.0f, 1.0f);
+    if (fill.transparent()) return fade(stroke, k);
+    return {mix(fill.r, stroke.r, k), mix(fill.g, stroke.g, k), mix(fill.b, stroke.b, k),
+            mix(fill.a, stroke.a, k)};
+}
+
+void paint_scene_edge(Painter& painter, const CanvasScene& scene, std::size_t edge,
+                      const ViewTransform& view, std::optional<PaintColor> highlight) {
+    if (!view.usable() || edge >= scene.edges.size()) return;
+    Scratch scratch;
+    paint_edge_at(painter, scene.doc.edges[edge], scene.edges[edge], view, highlight, painter.clip(), scratch);
+}
+
+void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform& view,
+                 std::optional<Id> text_skipped, std::optional<Id> label_skipped) {
+    if (!view.usable()) return;
+    const Doc& doc = scene.doc;
+    const Rect clip = painter.clip();
+    Scratch scratch;
+    for (std::size_t i = 0; i < doc.edges.size(); ++i)
+        paint_edge_at(painter, doc.edges[i], scene.edges[i], view, std::nullopt, clip, scratch);
+
+    const float lod = LOD_NODE_PIXELS / painter.pixels_per_point;
+    for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
+        const Node& n = doc.nodes[i];
+        const Vec2 a = view.to_screen(Vec2{n.x, n.y});
+        const Vec2 b = view.to_screen(Vec2{n.x + n.w, n.y + n.h});
+        const Rect grown{{a.x - NODE_CULL_MARGIN, a.y - NODE_CULL_MARGIN},
+                         {b.x + NODE_CULL_MARGIN, b.y + NODE_CULL_MARGIN}};
+        if (!reaches_into(grown, clip)) continue;
+        if (std::abs(b.x - a.x) < lod && std::abs(b.y - a.y) < lod && n.shape != Shape::Text) {
+            const PaintColor c = lod_node_color(n, view.zoom);
+            if (!c.transparent())
+                painter.list->AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)},
+                                            {std::max(a.x, b.x), std::max(a.y, b.y)}, to_draw_color(c));
+            continue;
+        }
+        paint_node_at(painter, n, scene.nodes[i], view, !(text_skipped && *text_skipped == n.id), scratch);
+    }
+
+    if (doc.edges.empty()) return;
+    const float radius = std::clamp(std::round(4.0f * view.zoom), 0.0f, 255.0f);
+    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+        const Edge& e = doc.edges[i];
+        if (e.label.empty() || (label_skipped && *label_skipped == e.id) || !scene.edges[i].label_box) continue;
+        paint_label(painter, e, *scene.edges[i].label_box, view, radius, clip);
+    }
+}
+
+}  // namespace corv
