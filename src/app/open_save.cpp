@@ -30,21 +30,6 @@ std::string ascii_lower(std::string text) {
     return text;
 }
 
-// Invalid UTF-8 sequences become U+FFFD.
-std::string display_text(std::string_view bytes) {
-    std::string out;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        const Utf8Char c = decode_utf8(bytes, pos);
-        if (c.value == REPLACEMENT_CHARACTER) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(bytes.substr(pos, c.size));
-        }
-        pos += c.size;
-    }
-    return out;
-}
-
 Result<Doc> read_diagram(const std::filesystem::path& path) {
     Result<std::string> bytes = read_file(path);
     if (!bytes) return Error{bytes.error()};
@@ -106,7 +91,7 @@ bool save_document(AppState& app, const std::filesystem::path& path) {
     app.display_name.reset();
     app.modified = false;
     add_recent_file(app.settings.recent, path);
-    app.status = std::string(tr("Gespeichert:", "Saved:")) + " " + display_text(path.native());
+    app.status = std::string(tr("Gespeichert:", "Saved:")) + " " + lossy_utf8(path.native());
     return true;
 }
 

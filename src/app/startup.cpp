@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/demo_mode.h"
 #include "app/logo.h"
 #include "app/ui/ui_font_prebuild.h"
 #include "app/ui/ui_fonts.h"
@@ -72,9 +73,8 @@ std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::
     }
     // 5. The export font preload thread comes with the export.
     // 6. Every other field keeps its start value from AppState's definition.
-    // 7. The start-page samples, the demo mode and the command-line file come
-    //    with their issues; the file is kept for them.
-    (void)file;
+    // 7. The start-page samples, the demo mode, then the command-line file.
+    fill_start_content(*app, file);
     return app;
 }
 

@@ -49,111 +49,96 @@ float float_sum(const FontFace& face, std::string_view text) {
     return sum;
 }
 
-// One character of a paragraph being wrapped, with running sums from the
-// paragraph's start: units before it (font units, or characters for the
+// The position before one character of a paragraph, with running sums from
+// the paragraph's start: units before it (font units, or characters for the
 // fallback widths), a bound on the magnitude of every partial sum, and the
 // kerning that links it to the character before.
-struct CharSlot {
-    std::int64_t units_before;
-    std::int64_t bound_before;
+struct Mark {
+    std::int64_t units;
+    std::int64_t bound;
     std::int32_t link;
-    std::uint32_t byte;  // offset in the paragraph
+    std::size_t byte;  // offset in the paragraph
 };
 
-// The characters of one paragraph, measured once; every line the wrap tries
-// is a stretch of them, so its width is a difference of running sums. While
-// the bound stays within 2^24 the 32-bit float sum of the measuring rule is
-// exact, so the integer sum gives the same width bit for bit.
-class Paragraph {
+// Walks the characters of one paragraph once, measuring as it goes; every
+// line the wrap tries is a stretch between two marks, so its width is a
+// difference of running sums. While the bound stays within 2^24 the 32-bit
+// float sum of the measuring rule is exact, so the integer sum gives the same
+// width bit for bit.
+class Walker {
 public:
-    Paragraph(const FontFace* face, float size, bool bold, float limit)
-        : face_(face), size_(size), bold_(bold), limit_(limit), slots_(scratch()) {
-        find_threshold();
+    Walker(const FontFace* face, std::string_view text)
+        : face_(face), kerns_(face && face->has_kerning()), text_(text) {
+        settle();
     }
-    Paragraph(const Paragraph&) = delete;
-    Paragraph& operator=(const Paragraph&) = delete;
 
-    void load(std::string_view text) {
-        text_ = text;
-        // A character takes at least one byte; sized once, written in place.
-        if (slots_.size() < text.size() + 1) slots_.resize(text.size() + 1);
-        std::size_t n = 0;
-        std::int64_t units = 0, bound = 0;
-        GlyphId previous = 0;
-        const bool kerns = face_ && face_->has_kerning();
-        for (std::size_t pos = 0; pos < text.size(); ++n) {
-            const auto byte = static_cast<std::uint32_t>(pos);
-            const char32_t c = next_char(text, pos);
-            std::int32_t link = 0;
-            std::int64_t advance = 1;
-            if (face_) {
-                const FontFace::Metrics m = face_->metrics(c);
-                if (kerns && byte > 0) link = face_->kerning(previous, m.glyph);
-                advance = m.advance;
-                previous = m.glyph;
-            }
-            slots_[n] = {units, bound, link, byte};
-            units += link + advance;
-            bound += magnitude(link) + advance;
+    const Mark& mark() const { return here_; }
+    bool at_end() const { return here_.byte >= text_.size(); }
+    bool at_space() const { return text_[here_.byte] == ' '; }
+
+    void step() {
+        units_ += here_.link + advance_;
+        bound_ += magnitude(here_.link) + advance_;
+        here_.byte += size_;
+        previous_ = glyph_;
+        settle();
+    }
+
+private:
+    // Measures the character at the current byte (if any) and marks it.
+    void settle() {
+        here_.units = units_;
+        here_.bound = bound_;
+        here_.link = 0;
+        if (at_end()) return;
+        std::size_t pos = here_.byte;
+        const char32_t c = next_char(text_, pos);
+        size_ = pos - here_.byte;
+        advance_ = 1;
+        if (face_) {
+            const FontFace::Metrics m = face_->metrics(c);
+            if (kerns_ && here_.byte > 0) here_.link = face_->kerning(previous_, m.glyph);
+            advance_ = m.advance;
+            glyph_ = m.glyph;
         }
-        slots_[n] = {units, bound, 0, static_cast<std::uint32_t>(text.size())};
-        count_ = n;
     }
 
-    std::size_t size() const { return count_; }
-    bool is_space(std::size_t i) const { return text_[slots_[i].byte] == ' '; }
-    std::string_view stretch(std::size_t a, std::size_t b) const {
-        return text_.substr(slots_[a].byte, slots_[b].byte - slots_[a].byte);
-    }
+    const FontFace* face_;
+    bool kerns_;
+    std::string_view text_;
+    Mark here_{};
+    std::int64_t units_ = 0, bound_ = 0;
+    std::int64_t advance_ = 0;
+    std::size_t size_ = 0;
+    GlyphId glyph_ = 0, previous_ = 0;
+};
 
-    // Whether the characters [a, b) fit the limit.
-    bool fits(std::size_t a, std::size_t b) const {
+// Whether stretches of a paragraph fit the limit by the measuring rule.
+class FitTest {
+public:
+    FitTest(const FontFace* face, float size, bool bold, float limit)
+        : face_(face), size_(size), factor_(fallback_factor(bold)), limit_(limit),
+          em_(face ? static_cast<float>(face->units_per_em()) : 1.0f) {}
+
+    bool fits(std::string_view para, const Mark& a, const Mark& b) const {
         std::int64_t units = 0, bound = 0;
-        if (a < b) {
-            units = slots_[b].units_before - slots_[a].units_before - slots_[a].link;
-            bound = slots_[b].bound_before - slots_[a].bound_before - magnitude(slots_[a].link);
+        if (a.byte < b.byte) {
+            units = b.units - a.units - a.link;
+            bound = b.bound - a.bound - magnitude(a.link);
         }
-        if (face_ && bound > EXACT_FLOAT_LIMIT) return width(float_sum(*face_, stretch(a, b))) <= limit_;
-        if (threshold_) return units <= *threshold_;
+        if (face_ && bound > EXACT_FLOAT_LIMIT)
+            return width(float_sum(*face_, para.substr(a.byte, b.byte - a.byte))) <= limit_;
         return width(static_cast<float>(units)) <= limit_;
     }
 
 private:
     float width(float units) const {
-        if (!face_) return units * size_ * fallback_factor(bold_);
-        return size_ * units / static_cast<float>(face_->units_per_em());
-    }
-
-    // For a positive size the width never falls as the units grow, so the
-    // largest sum that fits decides every exact comparison of this wrap.
-    void find_threshold() {
-        if (!(size_ > 0.0f) || !std::isfinite(size_) || !std::isfinite(limit_)) return;
-        const double per_unit =
-            face_ ? double{size_} / face_->units_per_em() : double{size_} * fallback_factor(bold_);
-        const double top = static_cast<double>(EXACT_FLOAT_LIMIT);
-        auto u = static_cast<std::int64_t>(std::fmin(std::fmax(limit_ / per_unit, -top), top));
-        const auto fits_units = [&](std::int64_t v) { return width(static_cast<float>(v)) <= limit_; };
-        for (int step = 0; step < 64 && !fits_units(u) && u > -EXACT_FLOAT_LIMIT; ++step) --u;
-        for (int step = 0; step < 64 && fits_units(u + 1) && u < EXACT_FLOAT_LIMIT; ++step) ++u;
-        // The estimate is within a few units; should the steps not settle, compare directly.
-        if (fits_units(u) && !fits_units(u + 1)) threshold_ = u;
+        if (!face_) return units * size_ * factor_;
+        return size_ * units / em_;
     }
 
     const FontFace* face_;
-    float size_;
-    bool bold_;
-    float limit_;
-    std::optional<std::int64_t> threshold_;
-    // One buffer per thread, kept between calls: wrapping then allocates
-    // only the lines it returns.
-    static std::vector<CharSlot>& scratch() {
-        thread_local std::vector<CharSlot> slots;
-        return slots;
-    }
-
-    std::string_view text_;
-    std::vector<CharSlot>& slots_;
-    std::size_t count_ = 0;
+    float size_, factor_, limit_, em_;
 };
 
 // Calls `emit` with every line of the greedy wrap, before trailing empty
@@ -163,39 +148,49 @@ template <class Emit>
 void wrap_lines(const FontFace* face, std::string_view text, float size, bool bold, float width,
                 Emit&& emit) {
     // fmax: a width that is not a number leaves the font size as the limit.
-    Paragraph para(face, size, bold, std::fmax(width, size));
+    const FitTest test(face, size, bold, std::fmax(width, size));
     std::size_t para_start = 0;
     while (true) {
         const std::size_t para_end = std::min(text.find('\n', para_start), text.size());
-        para.load(text.substr(para_start, para_end - para_start));
-        const std::size_t n = para.size();
-        std::size_t line_start = 0, line_end = 0;  // characters; empty line
-        for (std::size_t i = 0;; ++i) {            // one word per pass; i skips its space
-            const std::size_t word_start = i;
-            while (i < n && !para.is_space(i)) ++i;
-            const std::size_t word_end = i;
-            const bool line_empty = line_end == line_start;
-            const std::size_t cand_start = line_empty ? word_start : line_start;
-            if (para.fits(cand_start, word_end)) {
+        const std::string_view para = text.substr(para_start, para_end - para_start);
+        const auto stretch = [&](const Mark& a, const Mark& b) {
+            return para.substr(a.byte, b.byte - a.byte);
+        };
+        const auto fits = [&](const Mark& a, const Mark& b) { return test.fits(para, a, b); };
+        Walker walker(face, para);
+        Mark line_start = walker.mark(), line_end = line_start;  // empty line
+        while (true) {  // one word per pass, then its space
+            const Walker at_word = walker;
+            const Mark word_start = walker.mark();
+            while (!walker.at_end() && !walker.at_space()) walker.step();
+            const Mark word_end = walker.mark();
+            const bool line_empty = line_end.byte == line_start.byte;
+            const Mark& cand_start = line_empty ? word_start : line_start;
+            if (fits(cand_start, word_end)) {
                 line_start = cand_start;
                 line_end = word_end;
             } else {
-                if (!line_empty) emit(para.stretch(line_start, line_end));
+                if (!line_empty) emit(stretch(line_start, line_end));
                 line_start = word_start;
                 line_end = word_end;
-                if (!para.fits(word_start, word_end)) {
+                if (!fits(word_start, word_end)) {
                     // Break the word between characters; the rest stays the line.
-                    for (std::size_t k = word_start + 1; k < word_end; ++k) {
-                        if (!para.fits(line_start, k + 1)) {
-                            emit(para.stretch(line_start, k));
+                    Walker piece = at_word;
+                    piece.step();
+                    while (piece.mark().byte < word_end.byte) {
+                        const Mark k = piece.mark();
+                        piece.step();
+                        if (!fits(line_start, piece.mark())) {
+                            emit(stretch(line_start, k));
                             line_start = k;
                         }
                     }
                 }
             }
-            if (i >= n) break;
+            if (walker.at_end()) break;
+            walker.step();
         }
-        emit(para.stretch(line_start, line_end));
+        emit(stretch(line_start, line_end));
         if (para_end >= text.size()) break;
         para_start = para_end + 1;
     }
@@ -248,10 +243,12 @@ std::vector<std::string> wrap_text(std::string_view text, float size, bool bold,
 
 std::vector<std::string> wrap_text_with(const FontFace* face, std::string_view text, float size,
                                         bool bold, float width) {
-    std::vector<std::string> lines;
-    wrap_lines(face, text, size, bold, width, [&](std::string_view line) { lines.emplace_back(line); });
-    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-    return lines;
+    // The lines are gathered as views first, so the result is allocated once.
+    thread_local std::vector<std::string_view> views;
+    views.clear();
+    wrap_lines(face, text, size, bold, width, [&](std::string_view line) { views.push_back(line); });
+    while (views.size() > 1 && views.back().empty()) views.pop_back();
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 void fit_node_to_text(Node& node) {

@@ -2,6 +2,7 @@
 // Decoding UTF-8 text into Unicode scalar values.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace corv {
@@ -66,6 +67,20 @@ constexpr bool is_valid_utf8(std::string_view text) {
         pos += c.size;
     }
     return true;
+}
+
+// The text with every malformed sequence replaced by U+FFFD, for showing
+// names (file names on Linux need not be UTF-8).
+inline std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const Utf8Char c = decode_utf8(bytes, pos);
+        if (c.value == REPLACEMENT_CHARACTER) out += "\xEF\xBF\xBD";
+        else out.append(bytes.substr(pos, c.size));
+        pos += c.size;
+    }
+    return out;
 }
 
 }  // namespace corv
