@@ -96,6 +96,21 @@ AppState app_with(int count, bool fitted) {
     return app;
 }
 
+long rss_kib() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) {
+            for (const char* p = line + 6; *p; ++p)
+                if (*p >= '0' && *p <= '9') kib = kib * 10 + (*p - '0');
+            break;
+        }
+    std::fclose(f);
+    return kib;
+}
+
 void frame_bench(benchmark::State& state, bool fitted) {
     Headless h;
     AppState app = app_with(static_cast<int>(state.range(0)), fitted);
@@ -120,21 +135,6 @@ void BM_CanvasFrameAfterMove(benchmark::State& state) {
         dx = -dx;
         h.frame(app);
     }
-}
-
-long rss_kib() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
-            for (const char* p = line + 6; *p; ++p)
-                if (*p >= '0' && *p <= '9') kib = kib * 10 + (*p - '0');
-            break;
-        }
-    std::fclose(f);
-    return kib;
 }
 
 std::size_t doc_bytes(const Doc& d) {

@@ -3,15 +3,22 @@
 #include "app/frame_logic.h"
 #include "app/frame_ui.h"
 #include "app/input_hook.h"
+#include "app/ui/glyph_cache.h"
 #include "app/ui/ui_fonts.h"
 
 namespace corv {
+
+App::~App() { diagram_glyphs().set_texture_hooks({}); }
 
 void App::input_hook(RawInput& input) { corv::input_hook(*state_, input); }
 
 void App::frame_logic(FrameContext& frame) { corv::frame_logic(*state_, frame); }
 
-void App::frame_ui(FrameContext&) { corv::frame_ui(*state_); }
+void App::frame_ui(FrameContext&) {
+    corv::frame_ui(*state_);
+    // Glyphs the canvas rasterized this frame reach their textures before rendering.
+    diagram_glyphs().upload();
+}
 
 // Glyphs are baked at the frame's pixels per point; a new scale rebuilds them.
 bool App::prepare_fonts(float pixels_per_point) {

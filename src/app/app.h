@@ -11,6 +11,8 @@ namespace corv {
 class App final : public AppObject {
 public:
     explicit App(std::unique_ptr<AppState> state) : state_(std::move(state)) {}
+    // Frees the canvas glyph textures while the rendering context still exists.
+    ~App() override;
 
     void input_hook(RawInput& input) override;
     void frame_logic(FrameContext& frame) override;

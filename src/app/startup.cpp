@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/demo_mode.h"
 #include "app/logo.h"
+#include "app/ui/glyph_cache.h"
 #include "app/ui/ui_font_prebuild.h"
 #include "app/ui/ui_fonts.h"
 #include "app/ui/ui_style.h"
@@ -70,6 +71,11 @@ std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::
                 app->logo = UiTexture{*id, image->width, image->height};
             }
         }
+    }
+    // The canvas rasterizes its own glyphs into textures of its own.
+    if (creation.textures.create) {
+        diagram_glyphs().set_texture_hooks(
+            {creation.textures.create, creation.textures.update, creation.textures.destroy});
     }
     // 5. The export font preload thread comes with the export.
     // 6. Every other field keeps its start value from AppState's definition.

@@ -1,5 +1,6 @@
 #include "model/shape_geometry.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -25,65 +26,111 @@ struct Frame {
           cx((x0 + x1) / 2.0f), cy((y0 + y1) / 2.0f) {}
 };
 
-Vec2 arc_point(float ex, float ey, float rx, float ry, float t) {
-    return {ex + rx * std::cos(t), ey + ry * std::sin(t)};
+// Cosine and sine of one angle. The outlines use fixed angles, so each
+// computes its table once (the same float angle, hence the same values) and
+// only scales it per box.
+struct CosSin {
+    float cos, sin;
+};
+
+// The angle passes through a volatile so that the compiler cannot fold the
+// functions at build time, rounded otherwise than the run-time library does.
+float run_time_sin(float t) {
+    const volatile float angle = t;
+    return std::sin(angle);
+}
+CosSin run_time_cos_sin(float t) {
+    const volatile float angle = t;
+    const float a = angle;
+    return {std::cos(a), std::sin(a)};
+}
+
+template <std::size_t N, class Angle>
+std::array<CosSin, N> cos_sin_table(Angle angle) {
+    std::array<CosSin, N> table{};
+    for (std::size_t i = 0; i < N; ++i) table[i] = run_time_cos_sin(angle(static_cast<int>(i)));
+    return table;
+}
+
+Vec2 arc_point(float ex, float ey, float rx, float ry, CosSin a) {
+    return {ex + rx * a.cos, ey + ry * a.sin};
 }
 
 Polygon ellipse_outline(const Frame& f) {
+    static const auto angles = cos_sin_table<64>(
+        [](int i) { return static_cast<float>(i) * TAU * (1.0f / 64.0f) - HALF_PI; });
     Polygon p;
     p.reserve(64);
-    for (int i = 0; i < 64; ++i) {
-        const float t = static_cast<float>(i) * TAU * (1.0f / 64.0f) - HALF_PI;
-        p.push_back(arc_point(f.cx, f.cy, f.w / 2.0f, f.h / 2.0f, t));
-    }
+    for (const CosSin& a : angles) p.push_back(arc_point(f.cx, f.cy, f.w / 2.0f, f.h / 2.0f, a));
     return p;
 }
 
 Polygon document_outline(const Frame& f) {
+    static const auto waves = cos_sin_table<25>(
+        [](int k) { return TAU * (static_cast<float>(k) / 24.0f); });
     Polygon p;
     p.reserve(27);
     p.push_back({f.x0, f.y0});
     p.push_back({f.x1, f.y0});
     for (int k = 0; k <= 24; ++k) {
         const float t = static_cast<float>(k) / 24.0f;
-        p.push_back({f.x1 - t * f.w, f.y0 + 0.88f * f.h + 0.07f * f.h * std::sin(TAU * t)});
+        p.push_back({f.x1 - t * f.w, f.y0 + 0.88f * f.h + 0.07f * f.h * waves[k].sin});
     }
     return p;
 }
 
-// Half of the cap ellipse: 25 points from `start` onwards over π.
-void append_cap(Polygon& p, const Frame& f, float ey, float ry, float start) {
-    for (int k = 0; k <= 24; ++k)
-        p.push_back(arc_point(f.cx, ey, f.w / 2.0f, ry, start + static_cast<float>(k) * PI / 24.0f));
+// Half of the cap ellipse: 25 points over π, from the left end (`from_left`)
+// over the top, or from the right end under the bottom.
+void append_cap(Polygon& p, const Frame& f, float ey, float ry, bool from_left) {
+    const auto half_turn = [](float start) {
+        return cos_sin_table<25>(
+            [start](int k) { return start + static_cast<float>(k) * PI / 24.0f; });
+    };
+    static const auto from_left_end = half_turn(PI);
+    static const auto from_right_end = half_turn(0.0f);
+    for (const CosSin& a : from_left ? from_left_end : from_right_end)
+        p.push_back(arc_point(f.cx, ey, f.w / 2.0f, ry, a));
 }
 
 Polygon cylinder_outline(const Frame& f, float ry) {
     Polygon p;
     p.reserve(50);
-    append_cap(p, f, f.y0 + ry, ry, PI);  // left end, over the top, right end
-    append_cap(p, f, f.y1 - ry, ry, 0.0f);  // right end, under the bottom, left end
+    append_cap(p, f, f.y0 + ry, ry, true);    // left end, over the top, right end
+    append_cap(p, f, f.y1 - ry, ry, false);  // right end, under the bottom, left end
     return p;
 }
 
 Polygon cloud_outline(const Frame& f) {
+    // Per point: the bump factor and the direction.
+    struct Lobe {
+        float k;
+        CosSin a;
+    };
+    static const auto lobes = [] {
+        std::array<Lobe, 120> table{};
+        for (int i = 0; i < 120; ++i) {
+            const float t = static_cast<float>(i) * TAU / 120.0f - HALF_PI;
+            const float k = 0.86f + 0.14f * std::fabs(run_time_sin(4.0f * t + 0.4f));
+            table[i] = {k, run_time_cos_sin(t)};
+        }
+        return table;
+    }();
     Polygon p;
     p.reserve(120);
-    for (int i = 0; i < 120; ++i) {
-        const float t = static_cast<float>(i) * TAU / 120.0f - HALF_PI;
-        const float k = 0.86f + 0.14f * std::fabs(std::sin(4.0f * t + 0.4f));
-        p.push_back({f.cx + k * (f.w / 2.0f) * std::cos(t), f.cy + k * (f.h / 2.0f) * std::sin(t)});
-    }
+    for (const Lobe& l : lobes)
+        p.push_back({f.cx + l.k * (f.w / 2.0f) * l.a.cos, f.cy + l.k * (f.h / 2.0f) * l.a.sin});
     return p;
 }
 
 Polygon star_outline(const Frame& f) {
     Polygon p;
     p.reserve(10);
+    static const auto tips = cos_sin_table<10>(
+        [](int j) { return (static_cast<float>(j) * 36.0f - 90.0f) * (PI / 180.0f); });
     const float ey = f.y0 + 0.53f * f.h;
     for (int j = 0; j < 10; ++j) {
-        const float t = (static_cast<float>(j) * 36.0f - 90.0f) * (PI / 180.0f);
-        if (j % 2 == 0) p.push_back(arc_point(f.cx, ey, f.w / 2.0f, 0.53f * f.h, t));
-        else p.push_back(arc_point(f.cx, ey, 0.45f * f.w / 2.0f, 0.45f * 0.53f * f.h, t));
+        if (j % 2 == 0) p.push_back(arc_point(f.cx, ey, f.w / 2.0f, 0.53f * f.h, tips[j]));
+        else p.push_back(arc_point(f.cx, ey, 0.45f * f.w / 2.0f, 0.45f * 0.53f * f.h, tips[j]));
     }
     return p;
 }
@@ -114,13 +161,16 @@ Polygon rounded_rect_outline(const Rect& box, float radius) {
     const float r = clamp_corner_radius(radius, box);
     const Vec2 centres[4] = {
         {f.x1 - r, f.y0 + r}, {f.x1 - r, f.y1 - r}, {f.x0 + r, f.y1 - r}, {f.x0 + r, f.y0 + r}};
-    const float starts[4] = {-HALF_PI, 0.0f, HALF_PI, PI};
-    Polygon p;
-    p.reserve(ROUNDED_RECT_POINTS);
-    for (int a = 0; a < 4; ++a)
-        for (int i = 0; i < ROUNDED_ARC_POINTS; ++i)
-            p.push_back(arc_point(centres[a].x, centres[a].y, r, r,
-                                  starts[a] + static_cast<float>(i) * (PI / 16.0f)));
+    static const auto corners = cos_sin_table<ROUNDED_RECT_POINTS>([](int n) {
+        const float starts[4] = {-HALF_PI, 0.0f, HALF_PI, PI};
+        return starts[n / ROUNDED_ARC_POINTS] +
+               static_cast<float>(n % ROUNDED_ARC_POINTS) * (PI / 16.0f);
+    });
+    Polygon p(ROUNDED_RECT_POINTS);
+    for (int n = 0; n < ROUNDED_RECT_POINTS; ++n) {
+        const Vec2& c = centres[n / ROUNDED_ARC_POINTS];
+        p[n] = arc_point(c.x, c.y, r, r, corners[n]);
+    }
     return p;
 }
 
@@ -198,7 +248,7 @@ std::vector<Polyline> shape_decorations(Shape shape, const Rect& box) {
         const float ry = cylinder_cap_radius(box);
         Polyline lip;
         lip.reserve(25);
-        append_cap(lip, f, f.y0 + ry, ry, 0.0f);  // the front half of the top ellipse
+        append_cap(lip, f, f.y0 + ry, ry, false);  // the front half of the top ellipse
         return {std::move(lip)};
     }
     case Shape::Subprocess: {
@@ -217,17 +267,19 @@ std::vector<Polygon> person_parts(Shape shape, const Rect& box) {
     if (shape != Shape::Person) return {};
     const Frame f(box);
     const float e = person_figure_size(box);
+    static const auto head_turn =
+        cos_sin_table<24>([](int k) { return static_cast<float>(k) * TAU / 24.0f; });
+    static const auto shoulder_arc =
+        cos_sin_table<21>([](int k) { return PI + static_cast<float>(k) * PI / 20.0f; });
     const float px = f.x0 + 10.0f + e;
     Polygon head;
     head.reserve(24);
-    for (int k = 0; k < 24; ++k)
-        head.push_back(arc_point(px, f.cy - 0.32f * e, 0.38f * e, 0.38f * e,
-                                 static_cast<float>(k) * TAU / 24.0f));
+    for (const CosSin& a : head_turn)
+        head.push_back(arc_point(px, f.cy - 0.32f * e, 0.38f * e, 0.38f * e, a));
     Polygon shoulders;
     shoulders.reserve(21);
-    for (int k = 0; k <= 20; ++k)
-        shoulders.push_back(arc_point(px, f.cy + 0.85f * e, 0.72f * e, 0.62f * e,
-                                      PI + static_cast<float>(k) * PI / 20.0f));
+    for (const CosSin& a : shoulder_arc)
+        shoulders.push_back(arc_point(px, f.cy + 0.85f * e, 0.72f * e, 0.62f * e, a));
     return {std::move(head), std::move(shoulders)};
 }
 

@@ -49,68 +49,86 @@ float float_sum(const FontFace& face, std::string_view text) {
     return sum;
 }
 
-// The position before one character of a paragraph, with running sums from
-// the paragraph's start: units before it (font units, or characters for the
-// fallback widths), a bound on the magnitude of every partial sum, and the
-// kerning that links it to the character before.
+// A position in a paragraph with running sums from the paragraph's start:
+// units (font units, or characters for the fallback widths) and a bound on
+// the magnitude of every partial sum. A stretch of text starting at a
+// position leaves out the kerning that links its first character to the one
+// before, so positions come as ends and starts: a start's sums include that
+// kerning.
 struct Mark {
     std::int64_t units;
     std::int64_t bound;
-    std::int32_t link;
     std::size_t byte;  // offset in the paragraph
 };
+
+// How a walker measures characters: one unit each (no face), by advances,
+// or by advances and kerning.
+enum class Metric { Fallback, Advances, Kerned };
 
 // Walks the characters of one paragraph once, measuring as it goes; every
 // line the wrap tries is a stretch between two marks, so its width is a
 // difference of running sums. While the bound stays within 2^24 the 32-bit
 // float sum of the measuring rule is exact, so the integer sum gives the same
-// width bit for bit.
+// width bit for bit. Without kerning no partial sum is negative and the bound
+// is the sum itself.
+template <Metric M>
 class Walker {
 public:
-    Walker(const FontFace* face, std::string_view text)
-        : face_(face), kerns_(face && face->has_kerning()), text_(text) {
-        settle();
+    Walker(const FontFace* face, std::string_view text) : face_(face), text_(text) {
+        if (!at_end()) measure();
+    }
+    // Resumes at a start taken by another walker over the same text.
+    Walker(const FontFace* face, std::string_view text, const Mark& start)
+        : face_(face), text_(text), units_(start.units), bound_(start.bound), byte_(start.byte) {
+        if (!at_end()) measure();
+        link_ = 0;  // already in the start's sums
     }
 
-    const Mark& mark() const { return here_; }
-    bool at_end() const { return here_.byte >= text_.size(); }
-    bool at_space() const { return text_[here_.byte] == ' '; }
+    Mark end() const { return {units_, bound(), byte_}; }
+    Mark start() const {
+        if constexpr (M == Metric::Kerned) return {units_ + link_, bound_ + magnitude(link_), byte_};
+        return end();
+    }
+    std::size_t byte() const { return byte_; }
+    bool at_end() const { return byte_ >= text_.size(); }
+    bool at_space() const { return text_[byte_] == ' '; }
 
     void step() {
-        units_ += here_.link + advance_;
-        bound_ += magnitude(here_.link) + advance_;
-        here_.byte += size_;
-        previous_ = glyph_;
-        settle();
+        units_ += link_ + advance_;
+        if constexpr (M == Metric::Kerned) bound_ += magnitude(link_) + advance_;
+        byte_ += size_;
+        link_ = 0;
+        if (!at_end()) measure();
     }
 
 private:
-    // Measures the character at the current byte (if any) and marks it.
-    void settle() {
-        here_.units = units_;
-        here_.bound = bound_;
-        here_.link = 0;
-        if (at_end()) return;
-        std::size_t pos = here_.byte;
+    std::int64_t bound() const { return M == Metric::Kerned ? bound_ : units_; }
+
+    // The character at the current byte: its size, advance and kerning.
+    void measure() {
+        std::size_t pos = byte_;
         const char32_t c = next_char(text_, pos);
-        size_ = pos - here_.byte;
-        advance_ = 1;
-        if (face_) {
+        size_ = pos - byte_;
+        if constexpr (M == Metric::Fallback) {
+            advance_ = 1;
+        } else {
             const FontFace::Metrics m = face_->metrics(c);
-            if (kerns_ && here_.byte > 0) here_.link = face_->kerning(previous_, m.glyph);
+            if constexpr (M == Metric::Kerned) {
+                if (byte_ > 0) link_ = face_->kerning(glyph_, m.glyph);
+            }
             advance_ = m.advance;
             glyph_ = m.glyph;
         }
     }
 
     const FontFace* face_;
-    bool kerns_;
     std::string_view text_;
-    Mark here_{};
-    std::int64_t units_ = 0, bound_ = 0;
-    std::int64_t advance_ = 0;
-    std::size_t size_ = 0;
-    GlyphId glyph_ = 0, previous_ = 0;
+    std::int64_t units_ = 0, bound_ = 0;  // before the current character
+    std::size_t byte_ = 0;
+    std::int64_t link_ = 0;     // kerning to the character before
+    std::int64_t advance_ = 0;  // of the current character
+    std::size_t size_ = 0;      // bytes of the current character
+    GlyphId glyph_ = 0;         // of the current character, until the next is measured
 };
 
 // Whether stretches of a paragraph fit the limit by the measuring rule.
@@ -120,14 +138,14 @@ public:
         : face_(face), size_(size), factor_(fallback_factor(bold)), limit_(limit),
           em_(face ? static_cast<float>(face->units_per_em()) : 1.0f) {}
 
-    bool fits(std::string_view para, const Mark& a, const Mark& b) const {
+    bool fits(std::string_view para, const Mark& start, const Mark& end) const {
         std::int64_t units = 0, bound = 0;
-        if (a.byte < b.byte) {
-            units = b.units - a.units - a.link;
-            bound = b.bound - a.bound - magnitude(a.link);
+        if (start.byte < end.byte) {
+            units = end.units - start.units;
+            bound = end.bound - start.bound;
         }
         if (face_ && bound > EXACT_FLOAT_LIMIT)
-            return width(float_sum(*face_, para.substr(a.byte, b.byte - a.byte))) <= limit_;
+            return width(float_sum(*face_, para.substr(start.byte, end.byte - start.byte))) <= limit_;
         return width(static_cast<float>(units)) <= limit_;
     }
 
@@ -144,11 +162,8 @@ private:
 // Calls `emit` with every line of the greedy wrap, before trailing empty
 // lines are dropped. Each line is a stretch of the text itself: words joined
 // by single spaces are exactly the stretch they were split from.
-template <class Emit>
-void wrap_lines(const FontFace* face, std::string_view text, float size, bool bold, float width,
-                Emit&& emit) {
-    // fmax: a width that is not a number leaves the font size as the limit.
-    const FitTest test(face, size, bold, std::fmax(width, size));
+template <Metric M, class Emit>
+void wrap_lines(const FontFace* face, const FitTest& test, std::string_view text, Emit& emit) {
     std::size_t para_start = 0;
     while (true) {
         const std::size_t para_end = std::min(text.find('\n', para_start), text.size());
@@ -157,13 +172,12 @@ void wrap_lines(const FontFace* face, std::string_view text, float size, bool bo
             return para.substr(a.byte, b.byte - a.byte);
         };
         const auto fits = [&](const Mark& a, const Mark& b) { return test.fits(para, a, b); };
-        Walker walker(face, para);
-        Mark line_start = walker.mark(), line_end = line_start;  // empty line
+        Walker<M> walker(face, para);
+        Mark line_start = walker.start(), line_end = walker.end();  // empty line
         while (true) {  // one word per pass, then its space
-            const Walker at_word = walker;
-            const Mark word_start = walker.mark();
+            const Mark word_start = walker.start();
             while (!walker.at_end() && !walker.at_space()) walker.step();
-            const Mark word_end = walker.mark();
+            const Mark word_end = walker.end();
             const bool line_empty = line_end.byte == line_start.byte;
             const Mark& cand_start = line_empty ? word_start : line_start;
             if (fits(cand_start, word_end)) {
@@ -175,12 +189,12 @@ void wrap_lines(const FontFace* face, std::string_view text, float size, bool bo
                 line_end = word_end;
                 if (!fits(word_start, word_end)) {
                     // Break the word between characters; the rest stays the line.
-                    Walker piece = at_word;
+                    Walker<M> piece(face, para, word_start);
                     piece.step();
-                    while (piece.mark().byte < word_end.byte) {
-                        const Mark k = piece.mark();
+                    while (piece.byte() < word_end.byte) {
+                        const Mark k = piece.start();
                         piece.step();
-                        if (!fits(line_start, piece.mark())) {
+                        if (!fits(line_start, piece.end())) {
                             emit(stretch(line_start, k));
                             line_start = k;
                         }
@@ -194,6 +208,16 @@ void wrap_lines(const FontFace* face, std::string_view text, float size, bool bo
         if (para_end >= text.size()) break;
         para_start = para_end + 1;
     }
+}
+
+template <class Emit>
+void wrap_lines(const FontFace* face, std::string_view text, float size, bool bold, float width,
+                Emit&& emit) {
+    // fmax: a width that is not a number leaves the font size as the limit.
+    const FitTest test(face, size, bold, std::fmax(width, size));
+    if (!face) wrap_lines<Metric::Fallback>(face, test, text, emit);
+    else if (face->has_kerning()) wrap_lines<Metric::Kerned>(face, test, text, emit);
+    else wrap_lines<Metric::Advances>(face, test, text, emit);
 }
 
 std::size_t wrapped_line_count(std::string_view text, float size, bool bold, float width) {

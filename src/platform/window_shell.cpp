@@ -47,6 +47,33 @@ std::optional<ImTextureID> load_texture(const RgbaImage& image) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
 }
 
+GLuint gl_name(ImTextureID id) { return static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id)); }
+
+DynamicTextures dynamic_textures() {
+    DynamicTextures t;
+    t.create = [](int width, int height) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+    };
+    t.update = [](ImTextureID id, int width, int height, const std::uint8_t* rgba) {
+        glBindTexture(GL_TEXTURE_2D, gl_name(id));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    };
+    t.destroy = [](ImTextureID id) {
+        const GLuint texture = gl_name(id);
+        glDeleteTextures(1, &texture);
+    };
+    return t;
+}
+
 // With CORVANELLE_TRACE_STARTUP set, the shell reports its start-up steps on
 // standard error (scripts/startup-time reads them).
 class StartupTrace {
@@ -212,7 +239,7 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
     float zoom_factor = 1.0f;
-    CreationContext creation{native_ppp, load_texture};
+    CreationContext creation{native_ppp, load_texture, dynamic_textures()};
     trace.step("toolkit ready");
     std::unique_ptr<AppObject> app = create(creation);
     trace.step("application ready");

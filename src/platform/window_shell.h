@@ -4,6 +4,7 @@
 // sees is in points; the shell turns pixels into points with the window's
 // pixels per point (content scale times the application's zoom factor).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,10 +93,20 @@ public:
 
 using TextureLoader = std::function<std::optional<ImTextureID>(const RgbaImage&)>;
 
+// Textures whose pixels change while the program runs (the canvas glyphs).
+struct DynamicTextures {
+    std::function<ImTextureID(int width, int height)> create;
+    // Replaces the pixels: width × height × 4 bytes of RGBA, rows top down.
+    std::function<void(ImTextureID, int width, int height, const std::uint8_t* rgba)> update;
+    std::function<void(ImTextureID)> destroy;
+};
+
 // Handed to the creator once the window, the context and the toolkit exist.
+// The functions are empty without a rendering context.
 struct CreationContext {
     float pixels_per_point = 1.0f;
-    TextureLoader load_texture;  // empty without a rendering context
+    TextureLoader load_texture;
+    DynamicTextures textures;
 };
 
 using AppCreator = std::function<std::unique_ptr<AppObject>(CreationContext&)>;

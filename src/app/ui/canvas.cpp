@@ -238,8 +238,7 @@ void paint_gesture_feedback(ImDrawList& list, const AppState& app, const CanvasS
 
 void paint_empty_hint(ImDrawList& list, const AppState& app) {
     if (app.text_edit.running() || !app.doc.nodes.empty()) return;
-    const char* text = tr("Form links anklicken oder hierher ziehen – oder doppelklicken für ein neues Element",
-                          "Click or drag a shape from the left – or double-click for a new element");
+    const char* text = empty_document_hint();
     ImFont* font = ui_font(FontFamily::Proportional, HINT_FONT_SIZE);
     if (!font) font = ImGui::GetFont();
     const ImVec2 size = font->CalcTextSizeA(HINT_FONT_SIZE, FLT_MAX, 0.0f, text);
@@ -292,6 +291,11 @@ CanvasCursor resize_cursor(ResizeHandle handle) {
 }
 
 std::optional<CanvasCursor> canvas_cursor_request() { return g_cursor_request; }
+
+const char* empty_document_hint() {
+    return tr("Form links anklicken oder hierher ziehen – oder doppelklicken für ein neues Element",
+              "Click or drag a shape from the left – or double-click for a new element");
+}
 
 void canvas_ui(AppState& app, const Rect& area) {
     g_cursor_request.reset();

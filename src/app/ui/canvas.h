@@ -38,6 +38,9 @@ CanvasCursor resize_cursor(ResizeHandle handle);
 // the toolkit (or the pointer was elsewhere).
 std::optional<CanvasCursor> canvas_cursor_request();
 
+// The hint an empty document shows, in the current language.
+const char* empty_document_hint();
+
 // `area`: the rectangle the central area offers, in screen points.
 void canvas_ui(AppState& app, const Rect& area);
 

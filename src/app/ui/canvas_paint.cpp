@@ -44,6 +44,7 @@ void to_screen(const ViewTransform& view, std::span<const Vec2> pts, float merge
 
 struct Scratch {
     std::vector<Vec2> a, b;
+    std::vector<ImVec2> im, im_shadow;
 };
 
 float merge_distance(const Painter& painter) { return LOD_MERGE_PIXELS / painter.pixels_per_point; }
@@ -84,7 +85,15 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
     }
     const PaintColor color = premultiply(st.color);
     to_screen(view, s.line, st.dashed ? 0.0f : merge, false, scratch.a);
-    paint_path(painter, scratch.a, false, {std::max(st.width * view.zoom, 0.7f), color}, st.dashed);
+    const float width = std::max(st.width * view.zoom, 0.7f);
+    if (st.dashed) {
+        paint_path(painter, scratch.a, false, {width, color}, true);
+    } else if (width > 0.0f && !color.transparent() && scratch.a.size() >= 2) {
+        scratch.im.clear();
+        for (Vec2 p : scratch.a) scratch.im.push_back({p.x, p.y});
+        painter.list->AddPolyline(scratch.im.data(), static_cast<int>(scratch.im.size()), to_draw_color(color),
+                                  ImDrawFlags_None, width);
+    }
     const std::size_t n = route.size();
     if (n < 2 || color.transparent()) return;
     if (std::abs(arrow_length(st.width)) * view.zoom * painter.pixels_per_point < LOD_ARROW_PIXELS) return;
@@ -93,21 +102,70 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
     if (st.arrow_start) arrow(painter, view, route[0], route[1], st.width, col);
 }
 
+// Points closer than `merge` (document units, per axis) to the last kept
+// one dropped, and the last ones closer than that to the first.
+const NodeLod& node_lod(const SceneNode& s, bool convex, float merge) {
+    NodeLod& lod = s.lod;
+    if (lod.merge == merge) return lod;
+    lod.merge = merge;
+    lod.outline.clear();
+    for (Vec2 p : s.outline) {
+        if (!lod.outline.empty() && std::abs(p.x - lod.outline.back().x) < merge &&
+            std::abs(p.y - lod.outline.back().y) < merge)
+            continue;
+        lod.outline.push_back(p);
+    }
+    while (lod.outline.size() > 3 && std::abs(lod.outline.back().x - lod.outline.front().x) < merge &&
+           std::abs(lod.outline.back().y - lod.outline.front().y) < merge)
+        lod.outline.pop_back();
+    float area = 0.0f;
+    for (std::size_t i = 0; i < lod.outline.size(); ++i) {
+        const Vec2 a = lod.outline[i], b = lod.outline[(i + 1) % lod.outline.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    lod.reversed = area < 0.0f;
+    if (lod.reversed) std::reverse(lod.outline.begin(), lod.outline.end());
+    lod.triangles = convex ? std::vector<Triangle>{} : ear_clip_triangles(lod.outline);
+    return lod;
+}
+
+void fill_lod(Painter& painter, const NodeLod& lod, std::span<const ImVec2> pts, bool convex, PaintColor color) {
+    if (color.transparent() || pts.size() < 3) return;
+    const ImU32 col = to_draw_color(color);
+    ImDrawList& list = *painter.list;
+    if (convex) {
+        list.AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
+        return;
+    }
+    if (lod.triangles.empty()) return;
+    list.PrimReserve(static_cast<int>(lod.triangles.size() * 3), static_cast<int>(pts.size()));
+    const ImDrawIdx base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    for (ImVec2 p : pts) list.PrimWriteVtx(p, uv, col);
+    for (const Triangle& t : lod.triangles)
+        for (std::uint32_t i : t) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+}
+
 void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const ViewTransform& view,
                    bool draw_text, Scratch& scratch) {
     const Style& st = node.style;
     const float merge = merge_distance(painter);
     const bool convex = is_fan_shape(node.shape);
     const PaintColor fill = premultiply(st.fill);
-    to_screen(view, s.outline, merge, true, scratch.a);
-    const std::vector<Vec2>& outline = scratch.a;
-    if (st.shadow && !fill.transparent()) {
-        scratch.b = outline;
-        const float dy = 3.0f * view.zoom;
-        for (Vec2& p : scratch.b) p.y += dy;
-        fill_polygon(painter, scratch.b, SHADOW, convex);
+    const NodeLod& lod = node_lod(s, convex, merge / view.zoom);
+    std::vector<ImVec2>& pts = scratch.im;
+    pts.clear();
+    for (Vec2 p : lod.outline) {
+        const Vec2 q = view.to_screen(p);
+        pts.push_back({q.x, q.y});
     }
-    fill_polygon(painter, outline, fill, convex);
+    if (st.shadow && !fill.transparent()) {
+        scratch.im_shadow = pts;
+        const float dy = 3.0f * view.zoom;
+        for (ImVec2& p : scratch.im_shadow) p.y += dy;
+        fill_lod(painter, lod, scratch.im_shadow, convex, SHADOW);
+    }
+    fill_lod(painter, lod, pts, convex, fill);
 
     const float width = st.stroke_width > 0.0f ? std::max(st.stroke_width * view.zoom, 0.6f) : 0.0f;
     const PaintColor stroke = premultiply(st.stroke);
@@ -115,8 +173,9 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
         // The dash pattern walks the outline as it is.
         to_screen(view, s.outline, 0.0f, true, scratch.b);
         paint_path(painter, scratch.b, true, {width, stroke}, true);
-    } else {
-        paint_path(painter, outline, true, {width, stroke}, false);
+    } else if (width > 0.0f && !stroke.transparent() && pts.size() >= 2) {
+        painter.list->AddPolyline(pts.data(), static_cast<int>(pts.size()), to_draw_color(stroke),
+                                  ImDrawFlags_Closed, width);
     }
     if (width > 0.0f && !stroke.transparent())
         for (const Polyline& line : s.decorations) {
@@ -183,35 +242,55 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
     if (!view.usable()) return;
     const Doc& doc = scene.doc;
     const Rect clip = painter.clip();
+    const Rect visible{(clip.min - view.origin) / view.zoom, (clip.max - view.origin) / view.zoom};
+    const auto grown = [&](float by) {
+        const float m = by * 1.01f + 1e-3f * std::max({std::abs(visible.min.x), std::abs(visible.min.y),
+                                                      std::abs(visible.max.x), std::abs(visible.max.y), 1.0f});
+        return Rect{{visible.min.x - m, visible.min.y - m}, {visible.max.x + m, visible.max.y + m}};
+    };
+    // How far beyond its box a connector or its label can paint, in document units.
+    const float edge_reach =
+        std::max(std::max(scene.max_edge_width, 0.7f / view.zoom) * 0.5f + scene.max_arrow_reach + 2.0f / view.zoom,
+                 scene.max_label_font * 0.5f + 2.0f / view.zoom);
+    const auto edges = scene.edge_grid.query(grown(edge_reach));
+    const auto nodes = scene.node_grid.query(grown(NODE_CULL_MARGIN / view.zoom));
+    const auto each = [](const std::optional<std::vector<std::uint32_t>>& some, std::size_t all, auto&& f) {
+        if (some) {
+            for (std::uint32_t i : *some) f(i);
+        } else {
+            for (std::size_t i = 0; i < all; ++i) f(i);
+        }
+    };
+
     Scratch scratch;
-    for (std::size_t i = 0; i < doc.edges.size(); ++i)
+    each(edges, doc.edges.size(), [&](std::size_t i) {
         paint_edge_at(painter, doc.edges[i], scene.edges[i], view, std::nullopt, clip, scratch);
+    });
 
     const float lod = LOD_NODE_PIXELS / painter.pixels_per_point;
-    for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
+    each(nodes, doc.nodes.size(), [&](std::size_t i) {
         const Node& n = doc.nodes[i];
         const Vec2 a = view.to_screen(Vec2{n.x, n.y});
         const Vec2 b = view.to_screen(Vec2{n.x + n.w, n.y + n.h});
-        const Rect grown{{a.x - NODE_CULL_MARGIN, a.y - NODE_CULL_MARGIN},
-                         {b.x + NODE_CULL_MARGIN, b.y + NODE_CULL_MARGIN}};
-        if (!reaches_into(grown, clip)) continue;
+        const Rect box{{a.x - NODE_CULL_MARGIN, a.y - NODE_CULL_MARGIN}, {b.x + NODE_CULL_MARGIN, b.y + NODE_CULL_MARGIN}};
+        if (!reaches_into(box, clip)) return;
         if (std::abs(b.x - a.x) < lod && std::abs(b.y - a.y) < lod && n.shape != Shape::Text) {
             const PaintColor c = lod_node_color(n, view.zoom);
             if (!c.transparent())
                 painter.list->AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)},
                                             {std::max(a.x, b.x), std::max(a.y, b.y)}, to_draw_color(c));
-            continue;
+            return;
         }
         paint_node_at(painter, n, scene.nodes[i], view, !(text_skipped && *text_skipped == n.id), scratch);
-    }
+    });
 
     if (doc.edges.empty()) return;
     const float radius = std::clamp(std::round(4.0f * view.zoom), 0.0f, 255.0f);
-    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+    each(edges, doc.edges.size(), [&](std::size_t i) {
         const Edge& e = doc.edges[i];
-        if (e.label.empty() || (label_skipped && *label_skipped == e.id) || !scene.edges[i].label_box) continue;
+        if (e.label.empty() || (label_skipped && *label_skipped == e.id) || !scene.edges[i].label_box) return;
         paint_label(painter, e, *scene.edges[i].label_box, view, radius, clip);
-    }
+    });
 }
 
 }  // namespace corv

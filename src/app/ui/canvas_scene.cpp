@@ -46,8 +46,12 @@ bool same(const Edge& a, const Edge& b) {
 
 SceneNode build_node(const Node& n) {
     const Rect box = node_box(n);
-    return {shape_outline(n.shape, box), shape_decorations(n.shape, box), person_parts(n.shape, box),
-            shape_text_box(n.shape, box)};
+    SceneNode s;
+    s.outline = shape_outline(n.shape, box);
+    s.decorations = shape_decorations(n.shape, box);
+    s.person_parts = person_parts(n.shape, box);
+    s.text_box = shape_text_box(n.shape, box);
+    return s;
 }
 
 SceneEdge build_edge(const Doc& doc, const NodeIndex& index, const Edge& e) {
@@ -80,6 +84,10 @@ bool edge_reusable(const CanvasScene& old, const Doc& doc, const NodeIndex& inde
     return same_route_input(*s, *s0) && same_route_input(*t, *t0);
 }
 
+// A tolerance grown so that rounding at any magnitude never turns a hit
+// into a miss when boxes are compared with it.
+float slack(float t, Vec2 p) { return t * 1.01f + 1e-3f * std::max({std::abs(p.x), std::abs(p.y), 1.0f}); }
+
 // Whether a connector with these bounds, label box and route could be
 // within `t` of p. Grown generously so that rounding never rejects a hit.
 bool edge_near(const SceneEdge& e, Vec2 p, float t) {
@@ -88,10 +96,39 @@ bool edge_near(const SceneEdge& e, Vec2 p, float t) {
         if (p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y) return true;
     }
     if (!e.route || e.route->size() < 2) return false;
-    const float m = t * 1.01f + 1e-3f * std::max({std::abs(p.x), std::abs(p.y), 1.0f});
+    const float m = slack(t, p);
     const Rect& b = e.bounds;
     // Written so that a value that is not a number keeps the connector.
     return !(p.x < b.min.x - m || p.x > b.max.x + m || p.y < b.min.y - m || p.y > b.max.y + m);
+}
+
+void index_scene(CanvasScene& scene, const Doc& doc) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Rect none{{inf, inf}, {-inf, -inf}};
+    std::vector<Rect> boxes;
+    boxes.reserve(doc.nodes.size());
+    for (const Node& n : doc.nodes) boxes.push_back(node_box(n));
+    scene.node_grid = SpatialGrid(boxes);
+    boxes.clear();
+    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+        const SceneEdge& s = scene.edges[i];
+        const EdgeStyle& st = doc.edges[i].style;
+        if (!s.route || s.route->empty() || !std::isfinite(st.width) || !std::isfinite(st.font_size)) {
+            boxes.push_back(none);
+            continue;
+        }
+        Rect b = s.bounds;
+        if (s.label_box) {
+            b.min = {std::min(b.min.x, s.label_box->min.x), std::min(b.min.y, s.label_box->min.y)};
+            b.max = {std::max(b.max.x, s.label_box->max.x), std::max(b.max.y, s.label_box->max.y)};
+            scene.max_label_font = std::max(scene.max_label_font, std::abs(st.font_size));
+        }
+        boxes.push_back(b);
+        scene.max_edge_width = std::max(scene.max_edge_width, std::abs(st.width));
+        if (st.arrow_end || st.arrow_start)
+            scene.max_arrow_reach = std::max(scene.max_arrow_reach, 1.1f * std::abs(2.2f * st.width + 7.0f));
+    }
+    scene.edge_grid = SpatialGrid(boxes);
 }
 
 }  // namespace
@@ -136,6 +173,7 @@ bool update_scene(CanvasScene& scene, const Doc& doc) {
         else
             next.edges.push_back(build_edge(doc, next.index, doc.edges[i]));
     }
+    index_scene(next, doc);
     next.doc = doc;
     next.built = true;
     scene = std::move(next);
@@ -150,7 +188,16 @@ const CanvasScene& canvas_scene(const Doc& doc) {
 }
 
 std::optional<Id> scene_node_at(const CanvasScene& scene, const View& view, Vec2 screen) {
-    return node_at(scene.doc, view, screen);
+    if (!(view.zoom > 0.0f)) return std::nullopt;
+    const Vec2 p = view.to_doc(screen);
+    const float t = slack(NODE_HIT_TOLERANCE / view.zoom, p);
+    const auto candidates = scene.node_grid.query({{p.x - t, p.y - t}, {p.x + t, p.y + t}});
+    if (!candidates) return node_at(scene.doc, view, screen);
+    // The same test on the nodes that can be hit, in document order.
+    Doc near;
+    near.nodes.reserve(candidates->size());
+    for (std::uint32_t i : *candidates) near.nodes.push_back(scene.doc.nodes[i]);
+    return node_at(near, p, view.zoom);
 }
 
 std::optional<Id> scene_edge_at(const CanvasScene& scene, const View& view, Vec2 screen) {
@@ -160,9 +207,9 @@ std::optional<Id> scene_edge_at(const CanvasScene& scene, const View& view, Vec2
     const float t = EDGE_HIT_TOLERANCE / view.zoom;
     std::optional<Id> best;
     float best_d = 0.0f;
-    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+    const auto consider = [&](std::size_t i) {
         const SceneEdge& s = scene.edges[i];
-        if (!s.route || !edge_near(s, p, t)) continue;
+        if (!s.route || !edge_near(s, p, t)) return;
         float d = distance_to_route(*s.route, p);
         if (s.label_box) {
             const Rect& b = *s.label_box;
@@ -172,6 +219,12 @@ std::optional<Id> scene_edge_at(const CanvasScene& scene, const View& view, Vec2
             best = doc.edges[i].id;
             best_d = d;
         }
+    };
+    const float m = slack(t, p);
+    if (const auto candidates = scene.edge_grid.query({{p.x - m, p.y - m}, {p.x + m, p.y + m}})) {
+        for (std::uint32_t i : *candidates) consider(i);
+    } else {
+        for (std::size_t i = 0; i < doc.edges.size(); ++i) consider(i);
     }
     return best;
 }

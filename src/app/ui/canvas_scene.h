@@ -8,9 +8,12 @@
 // connectors whose inputs did not change. Every value equals what the
 // geometry functions give for the document as it is.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "app/ui/canvas_spatial.h"
 #include "app/ui/handles.h"
 #include "app/ui/view.h"
 #include "model/geom.h"
@@ -20,11 +23,22 @@
 
 namespace corv {
 
+// A node's outline at one level of detail: points closer than `merge`
+// (document units) to the last kept one dropped, with the triangles of a
+// concave fill. Kept while the zoom stays.
+struct NodeLod {
+    float merge = -1.0f;  // below 0: not built
+    Polygon outline;
+    std::vector<std::array<std::uint32_t, 3>> triangles;  // concave shapes only
+    bool reversed = false;  // clockwise on the screen after reversing
+};
+
 struct SceneNode {
     Polygon outline;
     std::vector<Polyline> decorations;
     std::vector<Polygon> person_parts;
     Rect text_box;
+    mutable NodeLod lod;
 };
 
 struct SceneEdge {
@@ -40,6 +54,14 @@ struct CanvasScene {
     std::vector<SceneNode> nodes;  // parallel to doc.nodes
     std::vector<SceneEdge> edges;  // parallel to doc.edges
     bool built = false;
+
+    // Where nodes (their boxes) and connectors (route bounds with the label
+    // box) lie, and how far beyond its box a connector's paint can reach
+    // (document units, apart from the parts in screen points).
+    SpatialGrid node_grid, edge_grid;
+    float max_edge_width = 0.0f;
+    float max_arrow_reach = 0.0f;  // 1.1 × arrowhead length
+    float max_label_font = 0.0f;
 
     const Node* find_node(Id id) const;
 };

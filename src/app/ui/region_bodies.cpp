@@ -1,5 +1,9 @@
 #include "app/ui/region_bodies.h"
 
+#include <imgui.h>
+
+#include "app/ui/canvas.h"
+
 namespace corv {
 
 // Empty until their panels exist; the regions around them are laid out,
@@ -10,8 +14,10 @@ void left_panel(AppState&) {}
 void right_panel(AppState&) {}
 void start_page_column(AppState&) {}
 
-// The place of canvas_ui (application state, the central area's ui): until
-// the canvas exists the central area shows only its fill.
-void canvas_area(AppState&) {}
+void canvas_area(AppState& app) {
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    canvas_ui(app, Rect{{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}});
+}
 
 }  // namespace corv

@@ -1,0 +1,402 @@
+#include "app/ui/canvas.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "app/ui/canvas_grid.h"
+#include "app/ui/canvas_paint.h"
+#include "app/ui/canvas_scene.h"
+#include "app/ui/handles.h"
+#include "app/ui/paint_primitives.h"
+#include "app/ui/ui_colors.h"
+#include "model/doc_ops.h"
+#include "model/hit_test.h"
+#include "model/route_bounds.h"
+#include "model/ui_lang.h"
+
+namespace corv {
+namespace {
+
+constexpr Rect CANVAS{{0, 0}, {800, 600}};
+
+View view_at(float zoom, Vec2 pan = {}, Rect canvas = CANVAS) {
+    View v;
+    v.canvas_rect = canvas;
+    v.zoom = zoom;
+    v.pan = pan;
+    v.fit_request = false;
+    v.keep_fitted = false;
+    return v;
+}
+
+// ---- grid ----
+
+TEST(CanvasGrid, SpacingAndDotSizeFollowTheZoom) {
+    EXPECT_FALSE(grid_spacing(0.3f));
+    EXPECT_FALSE(grid_spacing(0.0f));
+    EXPECT_FALSE(grid_spacing(std::numeric_limits<float>::quiet_NaN()));
+    struct Case {
+        float zoom, step, radius;
+    };
+    for (const Case c : {Case{0.31f, 80, 0.8f}, Case{0.4f, 40, 0.8f}, Case{0.5f, 40, 0.8f}, Case{1.44f, 20, 1.32f},
+                         Case{1.0f, 20, 1.1f}, Case{5.0f, 20, 1.4f}}) {
+        const auto g = grid_spacing(c.zoom);
+        ASSERT_TRUE(g) << c.zoom;
+        EXPECT_EQ(g->step, c.step) << c.zoom;
+        EXPECT_FLOAT_EQ(g->radius, c.radius) << c.zoom;
+    }
+}
+
+TEST(CanvasGrid, DotsLieOnTheStepInsideTheVisibleArea) {
+    const View v = view_at(0.5f, {13, 7});
+    const std::vector<Vec2> dots = grid_dots(v, CANVAS);
+    ASSERT_FALSE(dots.empty());
+    // 40 units at zoom 0.5: 20 points apart, column by column; the first
+    // column and row lie at or before the visible area's edge.
+    EXPECT_FLOAT_EQ(dots[1].y - dots[0].y, 20.0f);
+    EXPECT_FLOAT_EQ(dots.front().x, -7.0f);  // document x -40
+    EXPECT_FLOAT_EQ(dots.front().y, -13.0f);
+    for (Vec2 d : dots) {
+        EXPECT_GT(d.x, -20.0f);
+        EXPECT_LE(d.x, 800.0f);
+        EXPECT_GT(d.y, -20.0f);
+        EXPECT_LE(d.y, 600.0f);
+    }
+    EXPECT_EQ(dots.size(), 41u * 31u);  // x -7 .. 793, y -13 .. 587
+}
+
+TEST(CanvasGrid, AtMostTheDotLimitLeftColumnsFirst) {
+    const Rect huge{{0, 0}, {10000, 10000}};
+    const std::vector<Vec2> dots = grid_dots(view_at(1.0f, {}, huge), huge);
+    ASSERT_EQ(dots.size(), static_cast<std::size_t>(GRID_DOT_LIMIT));
+    // 501 rows per column: 39 full columns and 462 dots of the 40th.
+    EXPECT_FLOAT_EQ(dots.back().x, 39.0f * 20.0f);
+    EXPECT_FLOAT_EQ(dots.back().y, 461.0f * 20.0f);
+}
+
+TEST(CanvasGrid, HugeAndBrokenCoordinatesEnd) {
+    // Where x + 20 == x in floats the dots collapse, but the loops end.
+    const std::vector<Vec2> far = grid_dots(view_at(1.0f, {-1e12f, -1e12f}), CANVAS);
+    EXPECT_LE(far.size(), static_cast<std::size_t>(GRID_DOT_LIMIT));
+    const std::vector<Vec2> far_out = grid_dots(view_at(4.0f, {3e30f, -3e30f}), CANVAS);
+    EXPECT_LE(far_out.size(), static_cast<std::size_t>(GRID_DOT_LIMIT));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(grid_dots(view_at(1.0f, {nan, 0}), CANVAS).empty());
+}
+
+// ---- scene ----
+
+Doc sample_doc() {
+    Doc d;
+    const Style st = default_style();
+    for (int i = 0; i < 40; ++i)
+        add_node(d, static_cast<Shape>(i % SHAPE_COUNT), static_cast<float>(i % 8) * 190.0f,
+                 static_cast<float>(i / 8) * 130.0f, "Element " + std::to_string(i), st);
+    for (int i = 0; i + 1 < 40; ++i) {
+        Edge e;
+        e.id = d.next_id++;
+        e.from = d.nodes[static_cast<std::size_t>(i)].id;
+        e.to = d.nodes[static_cast<std::size_t>(i + 1)].id;
+        e.style.width = 1.5f;
+        e.style.font_size = 12.0f;
+        e.style.color = DEFAULT_STROKE;
+        e.style.routing = static_cast<Routing>(i % 3);
+        if (i % 4 == 0) e.label = "ja";
+        d.edges.push_back(e);
+    }
+    Edge dangling;
+    dangling.id = d.next_id++;
+    dangling.from = 9999;
+    dangling.to = d.nodes[0].id;
+    d.edges.push_back(dangling);
+    return d;
+}
+
+void expect_scene_matches(const CanvasScene& s, const Doc& d) {
+    ASSERT_TRUE(same_bits(s.doc, d));
+    const NodeIndex index(d.nodes);
+    ASSERT_EQ(s.nodes.size(), d.nodes.size());
+    for (std::size_t i = 0; i < d.nodes.size(); ++i)
+        EXPECT_EQ(s.nodes[i].outline, shape_outline(d.nodes[i].shape, node_box(d.nodes[i]))) << i;
+    ASSERT_EQ(s.edges.size(), d.edges.size());
+    for (std::size_t i = 0; i < d.edges.size(); ++i) EXPECT_EQ(s.edges[i].route, edge_route(d, index, d.edges[i])) << i;
+}
+
+TEST(CanvasScene, EqualsRecomputationAfterEveryKindOfChange) {
+    Doc d = sample_doc();
+    CanvasScene s = build_scene(d);
+    expect_scene_matches(s, d);
+    EXPECT_FALSE(update_scene(s, d));
+
+    d.nodes[3].x += 25.0f;  // moves the node and both its connectors
+    EXPECT_TRUE(update_scene(s, d));
+    expect_scene_matches(s, d);
+
+    d.nodes.erase(d.nodes.begin() + 5);  // shifts every later node; two connectors lose an end
+    EXPECT_TRUE(update_scene(s, d));
+    expect_scene_matches(s, d);
+
+    d.kind = DiagramKind::Org;
+    d.dir = Dir::Right;
+    EXPECT_TRUE(update_scene(s, d));
+    expect_scene_matches(s, d);
+
+    d.edges[0].label = "eine längere Beschriftung";
+    ASSERT_TRUE(update_scene(s, d));
+    ASSERT_TRUE(s.edges[0].label_box);
+    const Route r = *edge_route(d, d.edges[0]);
+    EXPECT_EQ(*s.edges[0].label_box, edge_label_box(d.edges[0].label, 12.0f, route_half_point(r)));
+}
+
+TEST(CanvasScene, ASignOfZeroCountsAsAChange) {
+    Doc a = sample_doc();
+    Doc b = a;
+    a.nodes[0].x = 0.0f;
+    b.nodes[0].x = -0.0f;
+    EXPECT_TRUE(doc_eq(a, b));
+    EXPECT_FALSE(same_bits(a, b));
+    b.nodes[0].x = std::numeric_limits<float>::quiet_NaN();
+    Doc c = b;
+    EXPECT_TRUE(same_bits(b, c));  // a NaN document does not rebuild every frame
+}
+
+TEST(CanvasScene, HitTestsAgreeWithTheModelEverywhere) {
+    const Doc d = sample_doc();
+    const CanvasScene s = build_scene(d);
+    const NodeIndex index(d.nodes);
+    for (const float zoom : {0.2f, 1.0f, 2.5f}) {
+        const View v = view_at(zoom, {35, 20});
+        for (float x = 0; x <= 800; x += 7.0f)
+            for (float y = 0; y <= 600; y += 7.0f) {
+                ASSERT_EQ(scene_node_at(s, v, {x, y}), node_at(d, v, {x, y})) << zoom << " " << x << " " << y;
+                ASSERT_EQ(scene_edge_at(s, v, {x, y}), edge_at(d, index, v, {x, y})) << zoom << " " << x << " " << y;
+            }
+    }
+}
+
+// ---- frames ----
+
+class CanvasFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800, 600);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.IniFilename = nullptr;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        app.start_page = false;
+        UI_LANG.store(1);
+    }
+    void TearDown() override { ImGui::DestroyContext(); }
+
+    // One frame with the pointer at `mouse` (none: unknown) and `input` applied.
+    void frame(std::optional<Vec2> mouse = std::nullopt, const std::function<void(ImGuiIO&)>& input = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = mouse ? ImVec2(mouse->x, mouse->y) : ImVec2(-FLT_MAX, -FLT_MAX);
+        io.MouseWheel = io.MouseWheelH = 0.0f;
+        io.KeyCtrl = io.KeyShift = false;
+        if (input) input(io);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollWithMouse);
+        list = ImGui::GetWindowDrawList();
+        canvas_ui(app, CANVAS);
+        ImGui::End();
+        ImGui::Render();
+    }
+
+    int vertices_of(ImU32 color) const {
+        int n = 0;
+        for (const ImDrawVert& v : list->VtxBuffer)
+            if (v.col == color) ++n;
+        return n;
+    }
+
+    Id add(Shape shape, float cx, float cy, Role role = Role::Normal) {
+        const Id id = add_node(app.doc, shape, cx, cy, "", default_style());
+        app.doc.nodes.back().role = role;
+        return id;
+    }
+
+    void fixed_view(float zoom, Vec2 pan = {}) { app.view = view_at(zoom, pan); }
+
+    AppState app;
+    ImDrawList* list = nullptr;
+};
+
+TEST_F(CanvasFrame, FitsTheDrawingOnTheFirstFrame) {
+    add(Shape::Rect, 100, 100);
+    add(Shape::Rect, 1900, 700);
+    frame();
+    View expected;
+    expected.canvas_rect = CANVAS;
+    fit_view(expected, Rect{{30, 68}, {1970, 732}});
+    EXPECT_FALSE(app.view.fit_request);
+    EXPECT_TRUE(app.view.keep_fitted);
+    EXPECT_FLOAT_EQ(app.view.zoom, expected.zoom);
+    EXPECT_FLOAT_EQ(app.view.pan.x, expected.pan.x);
+    EXPECT_FLOAT_EQ(app.view.pan.y, expected.pan.y);
+}
+
+TEST_F(CanvasFrame, EmptyDocumentShowsTheHintInEitherLanguage) {
+    UI_LANG.store(0);
+    EXPECT_STREQ(empty_document_hint(),
+                 "Form links anklicken oder hierher ziehen – oder doppelklicken für ein neues Element");
+    UI_LANG.store(1);
+    EXPECT_STREQ(empty_document_hint(), "Click or drag a shape from the left – or double-click for a new element");
+    frame();
+    EXPECT_GT(vertices_of(im_color(TEXT_MUTED)), 0);
+    add(Shape::Rect, 0, 0);
+    frame();
+    EXPECT_EQ(vertices_of(im_color(TEXT_MUTED)), 0);
+}
+
+TEST_F(CanvasFrame, HoverKeepsTheNodeWhileOverItsConnectionHandle) {
+    const Id a = add(Shape::Rect, 200, 200);  // box 130..270 × 168..232
+    fixed_view(1.0f);
+    frame(Vec2{200, 200});
+    frame(Vec2{200, 200});
+    EXPECT_EQ(app.hovered, a);
+    frame(Vec2{270 + 18, 200});  // the Right handle, outside the node
+    EXPECT_EQ(app.hovered, a);
+    frame(Vec2{600, 500});
+    EXPECT_EQ(app.hovered, std::nullopt);
+    app.hovered = a;
+    frame(std::nullopt);
+    EXPECT_EQ(app.hovered, std::nullopt);
+    // While a gesture runs the value stays.
+    app.hovered = a;
+    app.drag = drag::Pan{};
+    frame(Vec2{600, 500});
+    EXPECT_EQ(app.hovered, a);
+}
+
+TEST_F(CanvasFrame, WheelPansAndShiftTurnsItSideways) {
+    add(Shape::Rect, 200, 200);
+    fixed_view(1.0f, {10, 20});
+    app.view.keep_fitted = true;
+    frame(Vec2{400, 300});
+    frame(Vec2{400, 300}, [](ImGuiIO& io) { io.MouseWheel = 1.0f; });
+    EXPECT_EQ(app.view.pan, (Vec2{10, 20 + WHEEL_PAN_POINTS}));
+    EXPECT_FALSE(app.view.keep_fitted);
+    frame(Vec2{400, 300}, [](ImGuiIO& io) {
+        io.MouseWheel = -1.0f;
+        io.KeyShift = true;
+    });
+    EXPECT_EQ(app.view.pan, (Vec2{10 - WHEEL_PAN_POINTS, 20 + WHEEL_PAN_POINTS}));
+    // Outside the canvas's window the wheel does nothing.
+    frame(Vec2{900, 300}, [](ImGuiIO& io) { io.MouseWheel = 1.0f; });
+    EXPECT_EQ(app.view.pan, (Vec2{10 - WHEEL_PAN_POINTS, 20 + WHEEL_PAN_POINTS}));
+}
+
+TEST_F(CanvasFrame, CtrlWheelZoomKeepsThePointUnderThePointer) {
+    add(Shape::Rect, 200, 200);
+    fixed_view(1.0f, {10, 20});
+    const Vec2 pointer{317, 211};
+    frame(pointer);
+    const Vec2 before = app.view.to_doc(pointer);
+    frame(pointer, [](ImGuiIO& io) {
+        io.MouseWheel = 2.0f;
+        io.KeyCtrl = true;
+    });
+    EXPECT_FLOAT_EQ(app.view.zoom, std::pow(WHEEL_ZOOM_BASE, 2.0f));
+    const Vec2 after = app.view.to_doc(pointer);
+    EXPECT_NEAR(after.x, before.x, 1e-3f);
+    EXPECT_NEAR(after.y, before.y, 1e-3f);
+}
+
+TEST_F(CanvasFrame, ResizeHandlesOnlyForOneSelectedNodeThatIsNoMilestone) {
+    const Id a = add(Shape::Rect, 200, 200);
+    const Id b = add(Shape::Rect, 500, 200);
+    const Id m = add(Shape::Circle, 400, 450, Role::Milestone);
+    fixed_view(1.0f);
+    const ImU32 white = im_color(WHITE);
+    struct Case {
+        std::vector<Id> selection;
+        bool handles;
+    };
+    for (const Case& c : {Case{{a}, true}, Case{{a, b}, false}, Case{{m}, false}, Case{{}, false}}) {
+        app.selection = c.selection;
+        frame(Vec2{700, 550});
+        EXPECT_EQ(vertices_of(white) > 0, c.handles) << c.selection.size();
+    }
+    app.selection = {a};
+    app.text_edit.target = EditTarget::Node;
+    app.text_edit.id = a;
+    frame(Vec2{700, 550});
+    EXPECT_EQ(vertices_of(white), 0);
+}
+
+TEST_F(CanvasFrame, NoConnectionHandlesBelowZoom035) {
+    const Id a = add(Shape::Rect, 200, 200);
+    app.selection = {a};
+    const ImU32 handle = to_draw_color({17, 75, 126, 140});
+    fixed_view(0.34f);
+    frame(Vec2{790, 590});
+    EXPECT_EQ(vertices_of(handle), 0);
+    fixed_view(0.35f);
+    frame(Vec2{790, 590});
+    EXPECT_GT(vertices_of(handle), 0);
+}
+
+TEST_F(CanvasFrame, ZoomZeroPaintsAndHitsNothing) {
+    const Id a = add(Shape::Rect, 200, 200);
+    app.selection = {a};
+    fixed_view(0.0f);
+    app.hovered = a;
+    frame(Vec2{200, 200});
+    frame(Vec2{200, 200});
+    EXPECT_EQ(app.hovered, std::nullopt);
+    EXPECT_EQ(vertices_of(im_color(DEFAULT_FILL)), 0);
+    EXPECT_EQ(vertices_of(im_color(ACCENT)), 0);
+    EXPECT_EQ(canvas_cursor_request(), std::nullopt);
+}
+
+TEST_F(CanvasFrame, CursorFollowsWhatIsUnderThePointer) {
+    const Id a = add(Shape::Rect, 200, 200);
+    fixed_view(1.0f);
+    frame(Vec2{200, 200});
+    frame(Vec2{200, 200});
+    EXPECT_EQ(canvas_cursor_request(), CanvasCursor::Move);
+    app.selection = {a};
+    frame(Vec2{270, 232});  // the BottomRight resize handle
+    EXPECT_EQ(canvas_cursor_request(), CanvasCursor::ResizeNWSE);
+    app.drag = drag::Connect{a, Side::Right};
+    frame(Vec2{600, 500});
+    EXPECT_EQ(canvas_cursor_request(), CanvasCursor::Crosshair);
+    app.drag = drag::None{};
+    frame(Vec2{600, 500});
+    EXPECT_EQ(canvas_cursor_request(), std::nullopt);
+}
+
+TEST_F(CanvasFrame, NodesBelowThreePixelsBecomeOneRectangle) {
+    add(Shape::Cloud, 200, 200);  // 150 × 100 units
+    fixed_view(0.015f, {400, 300});  // 2.25 × 1.5 points
+    app.settings.grid = false;
+    frame(Vec2{790, 590});
+    const Node& n = app.doc.nodes.front();
+    const PaintColor c = lod_node_color(n, 0.015f);
+    EXPECT_EQ(vertices_of(to_draw_color(c)), 4);
+    // Fill and outline mix by the share the outline would cover.
+    EXPECT_NE(c, premultiply(n.style.fill));
+    // At zoom 1: (150 + 100) × 1.5 of 150 × 100 is 2.5 % outline; #cfd8dc to #455a64.
+    EXPECT_EQ(lod_node_color(n, 1.0f), (PaintColor{204, 213, 217, 255}));
+    fixed_view(0.1f, {400, 300});  // 15 × 10 points: the shape itself
+    frame(Vec2{790, 590});
+    EXPECT_EQ(vertices_of(to_draw_color(c)), 0);
+    EXPECT_GT(vertices_of(im_color(DEFAULT_FILL)), 4);
+}
+
+}  // namespace
+}  // namespace corv
