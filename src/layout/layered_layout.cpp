@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "layout/layered_id_index.h"
+#include "model/id_index.h"
 
 namespace corv {
 

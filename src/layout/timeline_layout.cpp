@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/layered_id_index.h"
+#include "model/id_index.h"
 #include "model/doc_ops.h"
 
 namespace corv {

@@ -42,7 +42,7 @@ struct OutEdges {
 }  // namespace
 
 TreeLayout::TreeLayout(const Doc& d, const ChildrenMap& c, float g, int a)
-    : doc(d), children(c), memo(tree_dense_id_bound(d.nodes)), gap(g), axis(a), nodes(d.nodes) {}
+    : nodes(d.nodes), doc(d), children(c), memo(nodes.dense_bound()), gap(g), axis(a) {}
 
 std::vector<Id> find_roots(const Doc& doc) {
     const TreeNodeIndex index(doc.nodes);

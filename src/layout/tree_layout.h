@@ -32,12 +32,12 @@ using PlacementMap = TreeIdMap<TreePlacement>;
 struct TreeLayout {
     TreeLayout(const Doc& doc, const ChildrenMap& children, float gap, int axis);
 
+    TreeNodeIndex nodes;          // first node per id, built once (first: memo is sized by it)
     const Doc& doc;               // node sizes are looked up by id
     const ChildrenMap& children;  // must be a forest, as build_children makes it
     TreeIdMap<float> memo;        // extents computed so far
     float gap;                    // free space between sibling subtrees
     int axis;                     // size across: 0 widths, 1 heights
-    TreeNodeIndex nodes;          // first node per id, built once
 };
 
 // Normal nodes that are the target of no connector (self-loops left out), in

@@ -1,34 +1,24 @@
 #pragma once
-// Lookup from a node id to the first node carrying it, built once per call.
+// The first node carrying an id, looked up in constant time.
 
-#include <cstdint>
-#include <limits>
-#include <unordered_map>
 #include <vector>
 
+#include "model/id_index.h"
 #include "model/types.h"
 
 namespace corv {
 
-// One past the largest node id when the ids are dense enough for flat
-// tables (a few times the node count), otherwise 0.
-Id tree_dense_id_bound(const std::vector<Node>& nodes);
-
 class TreeNodeIndex {
 public:
-    static constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t NONE = IdIndex::NONE;
 
-    explicit TreeNodeIndex(const std::vector<Node>& nodes);
+    explicit TreeNodeIndex(const std::vector<Node>& nodes) : nodes_(&nodes), index_(nodes) {}
 
-    // One past the largest id of the flat table (see tree_dense_id_bound).
-    Id dense_bound() const { return dense_.size(); }
+    // One past the largest id when flat per-id tables fit, else 0.
+    Id dense_bound() const { return index_.dense_bound(); }
 
     // Position of the first node with `id`, or NONE.
-    std::uint32_t find(Id id) const {
-        if (use_dense_) return id < dense_.size() ? dense_[id] : NONE;
-        const auto it = sparse_.find(id);
-        return it == sparse_.end() ? NONE : it->second;
-    }
+    std::uint32_t find(Id id) const { return index_.find(id); }
 
     // The first node with `id`, or nullptr.
     const Node* node(Id id) const {
@@ -38,9 +28,7 @@ public:
 
 private:
     const std::vector<Node>* nodes_;
-    std::vector<std::uint32_t> dense_;
-    std::unordered_map<Id, std::uint32_t> sparse_;
-    bool use_dense_ = true;
+    IdIndex index_;
 };
 
 }  // namespace corv

@@ -149,16 +149,7 @@ Vec2 clip_to_outline(const Polygon& outline, Vec2 from, Vec2 to) {
 
 }  // namespace
 
-NodeIndex::NodeIndex(const std::vector<Node>& nodes) {
-    pos_.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) pos_.try_emplace(nodes[i].id, i);
-}
-
-std::optional<std::size_t> NodeIndex::find(Id id) const {
-    const auto it = pos_.find(id);
-    if (it == pos_.end()) return std::nullopt;
-    return it->second;
-}
+NodeIndex::NodeIndex(const std::vector<Node>& nodes) : index_(nodes) {}
 
 Route straight_route(const Rect& source_box, Shape source_shape, const Rect& target_box,
                      Shape target_shape) {

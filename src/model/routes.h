@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "model/geom.h"
+#include "model/id_index.h"
 #include "model/types.h"
 
 namespace corv {
@@ -38,10 +38,14 @@ public:
     explicit NodeIndex(const std::vector<Node>& nodes);
 
     // Position of the first node with this id.
-    std::optional<std::size_t> find(Id id) const;
+    std::optional<std::size_t> find(Id id) const {
+        const std::uint32_t i = index_.find(id);
+        if (i == IdIndex::NONE) return std::nullopt;
+        return i;
+    }
 
 private:
-    std::unordered_map<Id, std::size_t> pos_;
+    IdIndex index_;
 };
 
 // The route between two given nodes under the document-level rules. This is
