@@ -2,6 +2,7 @@
 
 #include "model/route_bounds.h"
 #include "model/routes.h"
+#include "model/shape_geometry.h"
 #include "model/types.h"
 
 namespace corv {
@@ -92,6 +93,17 @@ void BM_EdgeRouteAllRoundedStraight(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EdgeRouteAllRoundedStraight)->Unit(benchmark::kMillisecond);
+
+// The outline alone, for every node of the all-rounded flowchart.
+void BM_RoundedOutline100k(benchmark::State& state) {
+    const Doc doc = flowchart(Routing::Straight, true);
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const Node& n : doc.nodes) sum += shape_outline(n.shape, node_box(n))[5].x;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RoundedOutline100k)->Unit(benchmark::kMillisecond);
 
 // Nodes only, then the flowchart with its routed connectors.
 void BM_DiagramBoundsNodes(benchmark::State& state) {

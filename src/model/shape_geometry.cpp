@@ -167,10 +167,10 @@ Polygon rounded_rect_outline(const Rect& box, float radius) {
                static_cast<float>(n % ROUNDED_ARC_POINTS) * (PI / 16.0f);
     });
     Polygon p(ROUNDED_RECT_POINTS);
-    for (int n = 0; n < ROUNDED_RECT_POINTS; ++n) {
-        const Vec2& c = centres[n / ROUNDED_ARC_POINTS];
-        p[n] = arc_point(c.x, c.y, r, r, corners[n]);
-    }
+    Vec2* out = p.data();
+    for (int a = 0, n = 0; a < 4; ++a)
+        for (int i = 0; i < ROUNDED_ARC_POINTS; ++i, ++n)
+            out[n] = arc_point(centres[a].x, centres[a].y, r, r, corners[n]);
     return p;
 }
 

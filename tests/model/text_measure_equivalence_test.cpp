@@ -1,0 +1,254 @@
+// The fast wrap against the wrapping rule written out literally: candidate
+// lines built as strings and measured whole with text_width_with. Random
+// texts, sizes and widths over faces with and without kerning, and the
+// fallback widths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "model/font_face.h"
+#include "model/fonts.h"
+#include "model/shape_geometry.h"
+#include "model/text_measure.h"
+#include "model/utf8.h"
+#include "platform/font_lookup.h"
+
+namespace corv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(sep, start);
+        if (end == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+Lines reference_wrap(const FontFace* face, std::string_view text, float size, bool bold, float width) {
+    const float limit = std::fmax(width, size);
+    const auto fits = [&](const std::string& line) {
+        return text_width_with(face, line, size, bold) <= limit;
+    };
+    Lines result;
+    for (std::string_view para : split(text, '\n')) {
+        std::string line;
+        for (std::string_view word : split(para, ' ')) {
+            std::string candidate = line;
+            if (!line.empty()) candidate += ' ';
+            candidate += word;
+            if (fits(candidate)) {
+                line = candidate;
+                continue;
+            }
+            if (!line.empty()) result.push_back(line);
+            if (fits(std::string(word))) {
+                line = std::string(word);
+                continue;
+            }
+            std::string piece;
+            for (std::size_t pos = 0; pos < word.size();) {
+                const std::size_t n = decode_utf8(word, pos).size;
+                const std::string c(word.substr(pos, n));
+                pos += n;
+                std::string grown = piece;
+                grown += c;
+                if (!fits(grown) && !piece.empty()) {
+                    result.push_back(piece);
+                    piece = c;
+                } else {
+                    piece = grown;
+                }
+            }
+            line = piece;
+        }
+        result.push_back(line);
+    }
+    while (result.size() > 1 && result.back().empty()) result.pop_back();
+    return result;
+}
+
+// Rows of one kerning subtable built from (left, right, value) triples.
+KernSubtable kern_subtable(std::vector<std::tuple<GlyphId, GlyphId, std::int16_t>> pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    KernSubtable sub;
+    for (const auto& [left, right, value] : pairs) {
+        while (sub.row_start.size() <= left) sub.row_start.push_back(static_cast<std::uint32_t>(sub.rights.size()));
+        sub.rights.push_back(right);
+        sub.values.push_back(value);
+    }
+    sub.row_start.push_back(static_cast<std::uint32_t>(sub.rights.size()));
+    return sub;
+}
+
+// Glyphs 1.. for " abiW", a-umlaut, the euro sign and one emoji; glyph 0 is
+// the missing glyph. `big` gives every glyph a huge advance, so that long
+// lines leave the range where integer sums are exact.
+FontFace synthetic_face(bool kerned, bool big) {
+    const std::vector<std::pair<char32_t, GlyphId>> chars = {
+        {U' ', 1}, {U'a', 2}, {U'b', 3}, {U'i', 4}, {U'W', 5}, {U'\u00E4', 6}, {U'\u20AC', 7}, {U'\U0001F600', 8}};
+    std::vector<std::uint16_t> advances = {500, 260, 560, 580, 240, 940, 560, 620, 1200};
+    if (big)
+        for (auto& a : advances) a = static_cast<std::uint16_t>(60001 + a);  // odd: float sums round
+    std::vector<KernSubtable> kern;
+    if (kerned) {
+        // Negative values beyond the advance make some partial sums shrink.
+        kern.push_back(kern_subtable({{5, 2, -80}, {2, 5, -700}, {1, 5, -300}, {4, 4, 40}, {6, 8, -1500}}));
+        kern.push_back(kern_subtable({{5, 2, 999}, {3, 3, -30}, {0, 2, 25}, {2, 1, -260}}));
+    }
+    return FontFace(1000, 800, -200, chars, advances, std::move(kern));
+}
+
+std::string random_text(std::mt19937& rng, std::size_t max_chars) {
+    static const char* const PIECES[] = {"a", "b", "i", "W", " ", " ", " ", "  ", "\n",
+                                         "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\xC3", "q"};
+    std::uniform_int_distribution<std::size_t> length(0, max_chars), piece(0, std::size(PIECES) - 1);
+    std::string text;
+    for (std::size_t n = length(rng); n > 0; --n) text += PIECES[piece(rng)];
+    return text;
+}
+
+float pick(std::mt19937& rng, std::initializer_list<float> specials, float lo, float hi) {
+    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+        std::uniform_int_distribution<std::size_t> i(0, specials.size() - 1);
+        return specials.begin()[i(rng)];
+    }
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+}
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float INF = std::numeric_limits<float>::infinity();
+
+void expect_same_wraps(const FontFace* face, std::uint32_t seed, std::size_t cases, std::size_t max_chars) {
+    std::mt19937 rng(seed);
+    for (std::size_t n = 0; n < cases; ++n) {
+        const std::string text = random_text(rng, max_chars);
+        const float size = pick(rng, {0.0f, -4.0f, NaN, INF, 1e-30f, 14.0f}, 1.0f, 30.0f);
+        const float width = pick(rng, {0.0f, NaN, -INF, INF, -10.0f}, 0.0f, 300.0f);
+        const bool bold = n % 3 == 0;
+        ASSERT_EQ(wrap_text_with(face, text, size, bold, width), reference_wrap(face, text, size, bold, width))
+            << '"' << text << "\" size " << size << " width " << width;
+    }
+}
+
+std::vector<std::uint8_t> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WrapTextEquivalence, FallbackWidths) { expect_same_wraps(nullptr, 1, 4000, 40); }
+
+TEST(WrapTextEquivalence, FaceWithoutKerning) {
+    const FontFace face = synthetic_face(false, false);
+    expect_same_wraps(&face, 2, 4000, 40);
+}
+
+TEST(WrapTextEquivalence, FaceWithKerningThatShrinksLines) {
+    const FontFace face = synthetic_face(true, false);
+    expect_same_wraps(&face, 3, 4000, 40);
+}
+
+TEST(WrapTextEquivalence, SumsBeyondExactIntegers) {
+    const FontFace plain = synthetic_face(false, true);
+    const FontFace kerned = synthetic_face(true, true);
+    expect_same_wraps(&plain, 4, 150, 700);
+    expect_same_wraps(&kerned, 5, 150, 700);
+    // Limits right at the width of long stretches, where the rounding of the
+    // float sums decides.
+    std::mt19937 rng(8);
+    for (const FontFace* face : {&plain, &kerned}) {
+        for (int n = 0; n < 150; ++n) {
+            std::string text = random_text(rng, 900);
+            text.insert(text.begin(), 'W');
+            std::erase(text, '\n');
+            // A cut before a space, so that the first line can end there.
+            std::size_t cut = text.find(' ', std::uniform_int_distribution<std::size_t>(0, text.size())(rng));
+            if (cut == std::string::npos) cut = text.size();
+            const float at = text_width_with(face, std::string_view(text).substr(0, cut), 0.01f, false);
+            for (float width : {at, std::nextafter(at, 0.0f), std::nextafter(at, INF)}) {
+                ASSERT_EQ(wrap_text_with(face, text, 0.01f, false, width), reference_wrap(face, text, 0.01f, false, width))
+                    << '"' << text << "\" width " << width;
+            }
+        }
+    }
+}
+
+TEST(WrapTextEquivalence, RealKernedFace) {
+    const auto bytes = read_all(font_file_path("DejaVu Sans", FontWeight::Regular));
+    const auto face = FontFace::parse(bytes);
+    ASSERT_TRUE(face && face->has_kerning());
+    expect_same_wraps(&*face, 6, 3000, 60);
+}
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// fit_node_to_text against its rule, with the reference wrap over the
+// measuring faces.
+TEST(FitNodeEquivalence, GrowsAndWidensAsTheRuleSays) {
+    std::mt19937 rng(7);
+    const Shape shapes[] = {Shape::Rect, Shape::Text, Shape::Ellipse, Shape::Diamond, Shape::Person};
+    for (int n = 0; n < 3000; ++n) {
+        Node node;
+        node.shape = shapes[n % std::size(shapes)];
+        node.role = n % 17 == 0 ? Role::Axis : Role::Normal;
+        node.text = random_text(rng, 50);
+        node.x = pick(rng, {0.0f}, -200.0f, 200.0f);
+        node.y = 5.0f;
+        node.w = pick(rng, {0.0f, -20.0f}, 10.0f, 300.0f);
+        node.h = pick(rng, {0.0f}, 10.0f, 120.0f);
+        node.style.font_size = pick(rng, {0.0f, 14.0f}, 6.0f, 30.0f);
+        node.style.bold = n % 4 == 0;
+
+        Node want = node;
+        if (want.role == Role::Normal) {
+            const float size = want.style.font_size;
+            const bool bold = want.style.bold;
+            const std::optional<FontFace>& faces = bold ? BOLD_FACE() : REGULAR_FACE();
+            const FontFace* face = faces ? &*faces : nullptr;
+            const Rect box = shape_text_box(want.shape, node_box(want));
+            const std::size_t lines = want.text.empty() ? 0 : reference_wrap(face, want.text, size, bold, box.width()).size();
+            const float need = 1.3f * size * static_cast<float>(lines) - box.height();
+            if (need > 0.5f) want.h = std::ceil(want.h + need);
+            if (want.shape == Shape::Text) {
+                float widest = 0.0f;
+                bool first = true;
+                for (std::string_view piece : split(want.text, '\n')) {
+                    const float w = text_width_with(face, piece, size, bold);
+                    widest = first ? w : std::fmax(widest, w);
+                    first = false;
+                }
+                const float t = 14.0f + widest;
+                if (want.w < t && t < 420.0f) {
+                    want.x = want.x - (t - want.w) / 2.0f;
+                    want.w = std::ceil(t);
+                }
+            }
+        }
+
+        fit_node_to_text(node);
+        EXPECT_EQ(bits(node.x), bits(want.x)) << '"' << node.text << '"';
+        EXPECT_EQ(bits(node.w), bits(want.w)) << '"' << node.text << '"';
+        EXPECT_EQ(bits(node.h), bits(want.h)) << '"' << node.text << '"';
+    }
+}
+
+}  // namespace
+}  // namespace corv
