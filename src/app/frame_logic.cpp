@@ -1,9 +1,11 @@
 #include "app/frame_logic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
 #include "app/document_name.h"
+#include "app/open_save.h"
 #include "model/utf8.h"
 
 namespace corv {
@@ -35,13 +37,16 @@ void close_step(AppState& app, FrameContext& frame) {
 }
 
 void dropped_files_step(AppState& app, FrameContext& frame) {
-    if (frame.dropped_files().empty()) return;
-    const std::filesystem::path& path = frame.dropped_files().front();
+    // Only the first item with a path counts.
+    const std::vector<std::filesystem::path>& dropped = frame.dropped_files();
+    const auto first = std::find_if(dropped.begin(), dropped.end(), [](const auto& p) { return !p.empty(); });
+    if (first == dropped.end()) return;
     if (app.modified && !app.doc.nodes.empty()) {
-        app.pending = FileCommand{file_command::Open{path}};
+        app.pending = FileCommand{file_command::Open{*first}};
+        return;
     }
-    // Otherwise the file opens at once through the file commands, which come
-    // with the open and save issue.
+    // The file command Open with a path, run at once.
+    open_path(app, *first);
 }
 
 void settings_step(AppState& app) {
@@ -62,6 +67,8 @@ void title_step(AppState& app, FrameContext& frame) {
 }  // namespace
 
 std::optional<float> parse_ppp(std::string_view text) {
+    // A decimal number may carry a plus sign, which from_chars does not take.
+    if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
     float value = 0.0f;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);

@@ -22,7 +22,8 @@ std::optional<std::filesystem::path> command_line_file(std::span<const std::stri
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg.size() >= 2 && arg.starts_with("--")) continue;
-        if (!is_valid_utf8(arg)) continue;
+        // It is the file argument even when it cannot be opened: the later ones stay ignored.
+        if (!is_valid_utf8(arg)) return std::nullopt;
         return std::filesystem::path(std::string(arg));
     }
     return std::nullopt;

@@ -22,8 +22,8 @@ inline constexpr float WINDOW_MIN_HEIGHT = 520.0f;
 
 // The file named on the command line: after the program path, the first
 // argument that is shorter than two characters or does not begin with "--";
-// the "--" arguments before it and everything after it are ignored. An
-// argument that is not valid UTF-8 is never opened; it is skipped.
+// the "--" arguments before it and everything after it are ignored. When
+// that argument is not valid UTF-8 there is no file: it is never opened.
 std::optional<std::filesystem::path> command_line_file(std::span<const std::string_view> args);
 
 // The language byte: the setting when there is one (De 0, En 1), else German

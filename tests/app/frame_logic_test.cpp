@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/file_format.h"
 #include "model/ui_lang.h"
 
 namespace corv {
@@ -101,6 +102,10 @@ TEST(ParsePpp, WholeTextAsANumber) {
     EXPECT_FALSE(parse_ppp(" 2"));
     EXPECT_FALSE(parse_ppp("2,5"));
     EXPECT_FALSE(parse_ppp(""));
+    EXPECT_EQ(parse_ppp("+2"), 2.0f);
+    EXPECT_FALSE(parse_ppp("+-2"));
+    EXPECT_FALSE(parse_ppp("++2"));
+    EXPECT_FALSE(parse_ppp("+"));
 }
 
 TEST_F(FrameLogicTest, CloseOfAModifiedDocumentWithNodesAsksFirst) {
@@ -139,6 +144,40 @@ TEST_F(FrameLogicTest, AFileDroppedOnUnsavedWorkWaitsForThePrompt) {
     const auto* open = std::get_if<file_command::Open>(&*app.pending);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->path, fs::path("/tmp/first.corv"));
+}
+
+TEST_F(FrameLogicTest, AFileDroppedWithoutUnsavedWorkOpensAtOnce) {
+    Doc dropped;
+    dropped.kind = DiagramKind::Flow;
+    dropped.nodes.push_back(node_with_id(7));
+    const fs::path file = folder_ / "dropped.corv";
+    std::ofstream(file) << doc_to_json(dropped);
+    struct Case {
+        const char* what;
+        bool modified;
+    };
+    for (const Case& c : {Case{"unchanged document", false}, Case{"modified but empty document", true}}) {
+        SCOPED_TRACE(c.what);
+        AppState fresh;
+        fresh.modified = c.modified;
+        // An item without a path is skipped; the second path is ignored.
+        FrameContext frame(FrameInput{false, {fs::path(), file, folder_ / "second.corv"}, 1.0f, 1.0f});
+        frame_logic(fresh, frame);
+        EXPECT_FALSE(fresh.pending);
+        EXPECT_FALSE(fresh.error);
+        EXPECT_EQ(fresh.path, file);
+        EXPECT_EQ(fresh.doc.kind, DiagramKind::Flow);
+        ASSERT_EQ(fresh.doc.nodes.size(), 1u);
+        EXPECT_FALSE(fresh.start_page);
+        EXPECT_EQ(fresh.settings.recent, (std::vector<fs::path>{file}));
+    }
+    // A file that cannot be opened is reported by the open itself.
+    AppState fresh;
+    FrameContext frame(FrameInput{false, {folder_ / "missing.corv"}, 1.0f, 1.0f});
+    frame_logic(fresh, frame);
+    ASSERT_TRUE(fresh.error);
+    EXPECT_TRUE(fresh.error->starts_with("The file could not be opened:\n"));
+    EXPECT_TRUE(fresh.start_page);
 }
 
 TEST_F(FrameLogicTest, SettingsAreWrittenOnlyAfterAChange) {

@@ -30,7 +30,8 @@ TEST(CommandLine, TakesTheFirstArgumentThatIsNotAnOption) {
         {{"-v", "a.corv"}, "-v"},    // one dash is a file name
         {{"a.corv", "--late"}, "a.corv"},
         {{"plan.xlsx", "b.corv"}, "plan.xlsx"},
-        {{"\xff\xfe.corv", "ok.corv"}, "ok.corv"},  // never opens what is not UTF-8
+        {{"\xff\xfe.corv", "ok.corv"}, std::nullopt},  // never opened, and the later ones stay ignored
+        {{"--\xff", "ok.corv"}, "ok.corv"},           // an option whatever its bytes
     };
     for (const Case& c : cases) {
         const auto file = file_of(c.args);

@@ -136,7 +136,7 @@ Response add_button(const char* id, const ButtonDesc& button, bool enabled) {
 Response icon_button(const char* id, char32_t glyph, std::string_view hover, bool enabled) {
     ButtonDesc desc{icon_text(glyph, "", TEXT_DARK), std::nullopt, ICON_BUTTON_MIN};
     Response r = add_button(id, desc, enabled);
-    // Disabled buttons still explain themselves.
+    // The toolkit reports no hover over a disabled button, so its text shows only while enabled.
     hover_text(r, hover);
     return r;
 }
