@@ -20,9 +20,10 @@ struct Anchor {
     float cx, cy;     // centre before the layout
 };
 
-std::optional<std::size_t> first_node_with_id(const Doc& doc, Id id) {
+// The root itself: an earlier node of another role may repeat its id.
+std::optional<std::size_t> first_normal_node_with_id(const Doc& doc, Id id) {
     for (std::size_t p = 0; p < doc.nodes.size(); ++p)
-        if (doc.nodes[p].id == id) return p;
+        if (doc.nodes[p].id == id && doc.nodes[p].role == Role::Normal) return p;
     return std::nullopt;
 }
 
@@ -38,7 +39,7 @@ std::optional<std::size_t> anchor_position(const Doc& doc) {
     }
     const std::vector<Id> roots = find_roots(doc);
     if (roots.empty()) return std::nullopt;
-    return first_node_with_id(doc, roots.front());
+    return first_normal_node_with_id(doc, roots.front());
 }
 
 void run_layout_of_kind(Doc& doc) {

@@ -55,6 +55,23 @@ TEST(AutoLayout, FirstRootKeepsItsCentreAndTheDrawingMovesWithIt) {
     EXPECT_EQ(b.at(c).y, 616.0f);
 }
 
+TEST(AutoLayout, AnchorIsTheRootNodeEvenWhenAnEarlierNodeRepeatsItsId) {
+    Builder b(DiagramKind::Flow);
+    const Id mile = b.node(300, 300, 16, 16, Role::Milestone);
+    const Id root = b.node(1000, 500, 140, 64);
+    const Id child = b.node(0, 0, 140, 64);
+    b.at(root).id = b.at(mile).id;  // a file may repeat an id across roles
+    b.edge(b.at(root).id, b.at(child).id);
+    layout_doc(b.doc);
+    EXPECT_EQ(b.doc.nodes[1].x, 1000.0f);
+    EXPECT_EQ(b.doc.nodes[1].y, 500.0f);
+    EXPECT_EQ(b.at(child).x, 1000.0f);
+    EXPECT_EQ(b.at(child).y, 616.0f);
+    // The milestone, which the layered layout leaves alone, moves with the drawing.
+    EXPECT_EQ(b.doc.nodes[0].x, 300.0f + 1070.0f);
+    EXPECT_EQ(b.doc.nodes[0].y, 300.0f + 500.0f);
+}
+
 TEST(AutoLayout, AnchorStepRoundsHalvesAwayFromZero) {
     // The root is laid out where it stands (centre (0, 32)), so the shift is
     // zero and the Axis nodes, which the layered layout leaves alone, show

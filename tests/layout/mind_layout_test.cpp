@@ -234,5 +234,18 @@ TEST(MindMap, SameAsTheLiteralRulesOnRandomDocuments) {
     }
 }
 
+TEST(MindMap, SparseIdsGiveTheSameLayout) {
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+        Doc dense = tree_test::random_doc(seed);
+        Doc sparse = tree_test::with_sparse_ids(dense);
+        Doc literal = sparse;
+        layout_mind_map(dense);
+        layout_mind_map(sparse);
+        reference::layout_mind_map(literal);
+        ASSERT_EQ(tree_test::coordinate_bits(sparse), tree_test::coordinate_bits(dense)) << seed;
+        ASSERT_EQ(tree_test::coordinate_bits(sparse), tree_test::coordinate_bits(literal)) << seed;
+    }
+}
+
 }  // namespace
 }  // namespace corv

@@ -270,5 +270,18 @@ TEST(OrgChart, SameAsTheLiteralRulesOnRandomDocuments) {
     }
 }
 
+TEST(OrgChart, SparseIdsGiveTheSameLayout) {
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+        Doc dense = tree_test::random_doc(seed);
+        Doc sparse = tree_test::with_sparse_ids(dense);
+        Doc literal = sparse;
+        layout_org_chart(dense);
+        layout_org_chart(sparse);
+        reference::layout_org_chart(literal);
+        ASSERT_EQ(tree_test::coordinate_bits(sparse), tree_test::coordinate_bits(dense)) << seed;
+        ASSERT_EQ(tree_test::coordinate_bits(sparse), tree_test::coordinate_bits(literal)) << seed;
+    }
+}
+
 }  // namespace
 }  // namespace corv

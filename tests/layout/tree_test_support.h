@@ -83,4 +83,16 @@ inline Doc random_doc(std::uint32_t seed) {
     return doc;
 }
 
+// The same document with every id spread far apart, so that id tables fall
+// back from flat arrays to hashing; the order of ids is kept.
+inline Doc with_sparse_ids(Doc doc) {
+    const auto spread = [](Id id) { return id * 1000003u + 7u; };
+    for (Node& n : doc.nodes) n.id = spread(n.id);
+    for (Edge& e : doc.edges) {
+        e.from = spread(e.from);
+        e.to = spread(e.to);
+    }
+    return doc;
+}
+
 }  // namespace corv::tree_test
