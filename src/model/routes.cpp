@@ -61,9 +61,10 @@ Route curved_route(const Ends& e) {
     for (int i = 0; i <= 24; ++i) {
         const float u = static_cast<float>(i) / 24.0f;
         const float v = 1.0f - u;
+        // Each power is formed before it is scaled, as the weights are written.
         const float a = v * v * v;
-        const float b = 3.0f * v * v * u;
-        const float c = 3.0f * v * u * u;
+        const float b = 3.0f * (v * v) * u;
+        const float c = 3.0f * v * (u * u);
         const float d = u * u * u;
         r.push_back({a * e.start.x + b * p1.x + c * p2.x + d * e.end.x,
                      a * e.start.y + b * p1.y + c * p2.y + d * e.end.y});

@@ -173,6 +173,15 @@ TEST(EdgeRoute, CurvedSamplesACubicWithSideNormals) {
         EXPECT_EQ((*route)[12], c.middle) << c.name;
         EXPECT_EQ((*route)[24], c.last) << c.name;
     }
+    {
+        // The weights 3(1 - u)^2 u and 3(1 - u) u^2 square first; scaling by 3
+        // before squaring rounds points 5 and 19 differently.
+        const Doc doc = two_node_doc(K::Free, Dir::Down, {0, 0, 100, 50}, {300, 0, 100, 50}, Routing::Curved);
+        const auto route = edge_route(doc, NodeIndex(doc.nodes), doc.edges[0]);
+        ASSERT_TRUE(route);
+        EXPECT_EQ((*route)[5], (Vec2{148.401352f, 25.0000038f}));
+        EXPECT_EQ((*route)[19], (Vec2{251.598679f, 25.0000019f}));
+    }
     // Off-axis ends bend towards the side normals: the curve leaves S
     // straight down before it turns right.
     const Doc doc = two_node_doc(K::Free, Dir::Down, {0, 0, 100, 50}, {200, 150, 100, 50}, Routing::Curved);

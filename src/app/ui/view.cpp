@@ -66,9 +66,13 @@ void set_zoom(View& view, float zoom, std::optional<Vec2> anchor) {
     const float old_zoom = view.zoom;
     const float new_zoom = std::clamp(zoom, ZOOM_MIN, ZOOM_MAX);
     view.zoom = new_zoom;
-    const Vec2 a = anchor.value_or(view.canvas_rect.center());
-    const Vec2 under = (a - view.canvas_rect.min - view.pan) / old_zoom;
-    view.pan = a - view.canvas_rect.min - under * new_zoom;
+    // Before the first canvas frame (the zoom buttons work on the start
+    // page) no point lies under the anchor, and the pan would become NaN.
+    if (is_finite(view.canvas_rect)) {
+        const Vec2 a = anchor.value_or(view.canvas_rect.center());
+        const Vec2 under = (a - view.canvas_rect.min - view.pan) / old_zoom;
+        view.pan = a - view.canvas_rect.min - under * new_zoom;
+    }
     view.fit_request = false;
     view.keep_fitted = false;
 }

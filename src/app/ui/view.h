@@ -44,7 +44,7 @@ void fit_view(View& view, const std::optional<Rect>& bounds);
 
 // Zooms to `zoom` (clamped to ZOOM_MIN .. ZOOM_MAX) keeping the document
 // point under `anchor` (default: the canvas centre) in place; the view stops
-// keeping fitted.
+// keeping fitted. Before the canvas was first drawn the pan stays as it is.
 void set_zoom(View& view, float zoom, std::optional<Vec2> anchor = std::nullopt);
 
 // One frame of wheel and pinch input over the canvas: the toolkit's zoom

@@ -165,6 +165,18 @@ TEST(SetZoom, ClampsAndKeepsTheAnchoredPoint) {
     }
 }
 
+TEST(SetZoom, BeforeTheFirstCanvasFrameKeepsThePan) {
+    // The empty canvas rectangle has no centre; the pan stays a number.
+    for (const std::optional<Vec2> anchor : {std::optional<Vec2>{}, std::optional<Vec2>{Vec2{10, 10}}}) {
+        View v;
+        set_zoom(v, 1.2f, anchor);
+        EXPECT_EQ(v.zoom, 1.2f);
+        EXPECT_EQ(v.pan, (Vec2{0, 0}));
+        EXPECT_FALSE(v.fit_request);
+        EXPECT_FALSE(v.keep_fitted);
+    }
+}
+
 TEST(WheelStep, ZoomFactorWinsOverScrolling) {
     View v = drawn_view({{0, 0}, {800, 600}});
     v.pan = {10, 20};
