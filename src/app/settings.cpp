@@ -52,8 +52,10 @@ PathParts split_path(std::string_view s) {
         parts.prefix += '/';
         if (!s.empty()) s.remove_prefix(1);
         parts.prefix += take_name(s);
+        // A share always has its root: "//srv/share" and "//srv/share/" are one path.
+        parts.rooted = true;
     }
-    parts.rooted = !s.empty() && is_separator(s.front());
+    parts.rooted = parts.rooted || (!s.empty() && is_separator(s.front()));
     while (!s.empty()) {
         while (!s.empty() && is_separator(s.front())) s.remove_prefix(1);
         const std::string_view name = take_name(s);

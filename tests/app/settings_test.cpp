@@ -177,6 +177,7 @@ TEST(RecentFiles, SamePath) {
         {"C:a", "C:/a", false},
         {"\\\\srv\\share\\x", "//srv/share/x", true},
         {"//srv/share/x", "//srv/other/x", false},
+        {"\\\\srv\\share", "//srv/share/", true},
         {"/a/../b", "/b", false},
         {"", "", true},
     };
