@@ -59,6 +59,10 @@ Result<void> write_file_atomic(const std::filesystem::path& target, std::string_
         if (!ec) real = std::move(resolved);
     }
 
+    // A file the user may not write stays as it is, as a plain write would
+    // leave it; the rename alone would replace it regardless.
+    if (::access(real.c_str(), F_OK) == 0 && ::access(real.c_str(), W_OK) != 0) return system_error_text(errno);
+
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {

@@ -81,6 +81,18 @@ TEST_F(AtomicFile, FailureInMissingOrReadOnlyFolder) {
     EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(AtomicFile, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const fs::path file = dir / "locked.corv";
+    ASSERT_TRUE(write_file_atomic(file, "previous").ok());
+    fs::permissions(file, fs::perms::owner_read);
+    const Result<void> denied = write_file_atomic(file, "next");
+    ASSERT_FALSE(denied.ok());
+    EXPECT_EQ(denied.error(), std::make_error_code(std::errc::permission_denied).message());
+    EXPECT_EQ(contents(file), "previous");
+    EXPECT_EQ(entries(), 1u);
+}
+
 TEST_F(AtomicFile, FailedWriteKeepsThePreviousFile) {
     const fs::path file = dir / "doc.corv";
     ASSERT_TRUE(write_file_atomic(file, "previous").ok());
