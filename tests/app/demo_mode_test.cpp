@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "app/frame_logic.h"
 #include "app/undo.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
@@ -114,6 +115,15 @@ TEST(DemoMode, EachValueInstallsItsSampleUnderADisplayName) {
             }
         }
     }
+}
+
+TEST(DemoMode, TheDisplayNameTitlesTheWindow) {
+    LangScope german(0);
+    AppState app;
+    apply_demo_mode(app, "timeline");
+    EXPECT_EQ(window_title(app), "Projektplan \u2013 Corvanelle");
+    EXPECT_EQ(app.selection.size(), 1u);
+    EXPECT_FALSE(app.selected_edge.has_value());
 }
 
 TEST(DemoMode, NoValueStartAndInvalidTextChangeNothing) {

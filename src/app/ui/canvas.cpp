@@ -337,21 +337,20 @@ void canvas_ui(AppState& app, const Rect& area) {
         focus_canvas(app.canvas_id);
 
     // 10–14. Gestures, clicks and the context menu.
-    const View view_before = view;
     canvas_pointer_rules(app, response);
     canvas_context_menu_host(app);
-    const bool moved_view = !(view.pan == view_before.pan) || view.zoom != view_before.zoom ||
-                            !(view.canvas_rect == view_before.canvas_rect);
-    if (moved_view || std::holds_alternative<drag::Move>(app.drag) || std::holds_alternative<drag::Resize>(app.drag)) {
-        scene = usable(view) ? &canvas_scene(app.doc) : nullptr;
-        hits.invalidate(scene);
-    }
 
     // 15. A shape dragged in from the library: its ghost lies under the nodes.
     if (app.library_drag) {
-        if (scene) paint_library_ghost(painter, app, pointer);
+        if (usable(view)) paint_library_ghost(painter, app, pointer);
         canvas_library_drop(app);
     }
+
+    // Steps 10–15 may have moved the view or changed the document or the
+    // selection (a click, a drop, a menu command): what is painted and hit
+    // from here on follows them.
+    scene = usable(view) ? &canvas_scene(app.doc) : nullptr;
+    hits.invalidate(scene);
 
     if (scene) {
         const ViewTransform vt = transform(view);

@@ -279,6 +279,10 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
             if (!c.transparent())
                 painter.list->AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)},
                                             {std::max(a.x, b.x), std::max(a.y, b.y)}, to_draw_color(c));
+            // Text is not bound to its box: large text on a tiny node still reads.
+            if (!(text_skipped && *text_skipped == n.id))
+                paint_text(painter, view, n.text, scene.nodes[i].text_box, n.style.font_size, n.style.bold,
+                           premultiply(n.style.text), n.shape == Shape::Person);
             return;
         }
         paint_node_at(painter, n, scene.nodes[i], view, !(text_skipped && *text_skipped == n.id), scratch);

@@ -5,7 +5,8 @@
 // a level of detail below what a pixel can show: outline points closer than
 // a quarter pixel are merged, arrowheads shorter than half a pixel are left
 // out, and a node smaller than LOD_NODE_PIXELS in both directions becomes
-// one rectangle in the colour its fill and outline mix to.
+// one rectangle in the colour its fill and outline mix to; its text, which
+// is not bound to the box, is still painted.
 
 #include <cstddef>
 #include <optional>

@@ -183,7 +183,7 @@ LineMetrics GlyphCache::measure(std::string_view line, float size, bool bold) co
     if (!face) return {};
     const float upem = static_cast<float>(face->units_per_em());
     const bool kerns = face->has_kerning();
-    std::int32_t sum = 0;
+    std::int64_t sum = 0;  // font units; a long line overflows 32 bits
     GlyphId prev = 0;
     for (std::size_t pos = 0, k = 0; pos < line.size(); ++k) {
         const Utf8Char c = decode_utf8(line, pos);
@@ -218,7 +218,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
     ImTextureID bound = nullptr;
     bool pushed = false;
     const bool kerns = face->has_kerning();
-    std::int32_t sum = 0;
+    std::int64_t sum = 0;  // font units; a long line overflows 32 bits
     GlyphId prev = 0;
     for (std::size_t at = 0, k = 0; at < line.size(); ++k) {
         const Utf8Char c = decode_utf8(line, at);

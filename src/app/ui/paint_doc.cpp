@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/ui/ui_fonts.h"
 #include "model/colors.h"
 #include "model/hit_test.h"
 #include "model/route_bounds.h"
@@ -202,8 +203,10 @@ void paint_shape_icon(Painter& painter, Shape shape, const Rect& rect, PaintColo
     if (!icon.view.usable()) return;
     paint_node(painter, icon.node, icon.view, false);
     if (shape != Shape::Text) return;
-    ImFont* font = ImGui::GetFont();
     const float size = 0.6f * rect.height();
+    // The proportional family whatever font the caller has pushed.
+    ImFont* font = ui_font(FontFamily::Proportional, size);
+    if (!font) font = ImGui::GetFont();
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "Aa");
     const Vec2 c = rect.center();
     painter.list->AddText(font, size, {c.x - extent.x * 0.5f, c.y - extent.y * 0.5f},

@@ -13,6 +13,7 @@
 #include "app/ui/canvas_paint.h"
 #include "app/ui/canvas_scene.h"
 #include "app/ui/handles.h"
+#include "app/ui/paint_doc.h"
 #include "app/ui/paint_primitives.h"
 #include "app/ui/ui_colors.h"
 #include "model/doc_ops.h"
@@ -178,6 +179,53 @@ TEST(CanvasScene, HitTestsAgreeWithTheModelEverywhere) {
                 ASSERT_EQ(scene_edge_at(s, v, {x, y}), edge_at(d, index, v, {x, y})) << zoom << " " << x << " " << y;
             }
     }
+}
+
+// Where no point lies within the merge distance of the next, the scene
+// painter leaves exactly what paint_doc leaves.
+TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(2000, 1000);
+    io.IniFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    Doc d = sample_doc();
+    d.nodes[2].style.dashed = true;
+    d.nodes[3].style.shadow = true;
+    d.edges[1].style.dashed = true;
+    d.edges[2].style.arrow_start = true;
+    const CanvasScene scene = build_scene(d);
+    for (const ViewTransform vt : {ViewTransform{{20, 30}, 1.0f}, ViewTransform{{-300, -100}, 2.5f}}) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(2000, 1000));
+        ImGui::Begin("a", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImDrawList& a = *ImGui::GetWindowDrawList();
+        Painter pa{&a, nullptr, 1.0f};
+        paint_doc(pa, d, vt, d.nodes[4].id, d.edges[4].id);
+        ImGui::End();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(2000, 1000));
+        ImGui::Begin("b", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImDrawList& b = *ImGui::GetWindowDrawList();
+        Painter pb{&b, nullptr, 1.0f};
+        paint_scene(pb, scene, vt, d.nodes[4].id, d.edges[4].id);
+        ImGui::End();
+        ASSERT_GT(a.VtxBuffer.Size, 1000) << vt.zoom;
+        ASSERT_EQ(a.VtxBuffer.Size, b.VtxBuffer.Size) << vt.zoom;
+        for (int i = 0; i < a.VtxBuffer.Size; ++i) {
+            ASSERT_EQ(a.VtxBuffer[i].pos.x, b.VtxBuffer[i].pos.x) << vt.zoom << " " << i;
+            ASSERT_EQ(a.VtxBuffer[i].pos.y, b.VtxBuffer[i].pos.y) << vt.zoom << " " << i;
+            ASSERT_EQ(a.VtxBuffer[i].col, b.VtxBuffer[i].col) << vt.zoom << " " << i;
+        }
+        ASSERT_EQ(a.IdxBuffer.Size, b.IdxBuffer.Size) << vt.zoom;
+        for (int i = 0; i < a.IdxBuffer.Size; ++i) ASSERT_EQ(a.IdxBuffer[i], b.IdxBuffer[i]) << vt.zoom << " " << i;
+        ImGui::EndFrame();
+    }
+    ImGui::DestroyContext();
 }
 
 // ---- frames ----
@@ -396,6 +444,32 @@ TEST_F(CanvasFrame, NodesBelowThreePixelsBecomeOneRectangle) {
     frame(Vec2{790, 590});
     EXPECT_EQ(vertices_of(to_draw_color(c)), 0);
     EXPECT_GT(vertices_of(im_color(DEFAULT_FILL)), 4);
+}
+
+TEST_F(CanvasFrame, NodesBelowThreePixelsKeepTheirText) {
+    // Text is not bound to the box: a tiny node's large text still reads,
+    // and a long node's text seen from far is still its bar.
+    app.settings.grid = false;
+    const ImU32 text = im_color(TEXT_DARK);
+    const ImU32 bar = to_draw_color(fade(premultiply(TEXT_DARK), 0.35f));
+    add_node(app.doc, Shape::Ellipse, 200, 200, "Hi", default_style());
+    Node& n = app.doc.nodes.back();
+    n.w = n.h = 2.0f;  // 2 × 2 points at zoom 1, text 14 points
+    fixed_view(1.0f);
+    frame(Vec2{790, 590});
+    EXPECT_EQ(vertices_of(to_draw_color(lod_node_color(n, 1.0f))), 4);
+    EXPECT_GT(vertices_of(text), 0);
+    app.text_edit.target = EditTarget::Node;  // the editor shows the text instead
+    app.text_edit.id = n.id;
+    frame(Vec2{790, 590});
+    EXPECT_EQ(vertices_of(text), 0);
+    app.text_edit = {};
+
+    n.w = 150.0f;
+    n.h = 100.0f;
+    fixed_view(0.015f, {400, 300});  // 2.25 × 1.5 points, text 0.21 points
+    frame(Vec2{790, 590});
+    EXPECT_EQ(vertices_of(bar), 4);
 }
 
 }  // namespace
