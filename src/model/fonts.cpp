@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <string_view>
 
 #include "model/utf8.h"
 #include "platform/font_lookup.h"
+#include "platform/read_file.h"
 
 namespace corv {
 
@@ -18,19 +18,18 @@ constexpr std::string_view SUBSTITUTE_FAMILY = "Noto Sans";
 
 std::atomic<bool> substitution_enabled{true};
 
-std::optional<FontBytes> read_file(const std::filesystem::path& path) {
+// Not std::ifstream: its stream buffer throws when the path is a directory.
+std::optional<FontBytes> read_font_file(const std::filesystem::path& path) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    FontBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    const Result<std::string> text = read_file(path);
+    if (!text) return std::nullopt;
+    return FontBytes(text->begin(), text->end());
 }
 
 std::optional<FontBytes> load_font_bytes(const char* file_name, FontWeight weight) {
-    if (auto bytes = read_file(fonts_folder() / file_name)) return bytes;
+    if (auto bytes = read_font_file(fonts_folder() / file_name)) return bytes;
     if (!substitution_enabled.load()) return std::nullopt;
-    return read_file(font_file_path(SUBSTITUTE_FAMILY, weight));
+    return read_font_file(font_file_path(SUBSTITUTE_FAMILY, weight));
 }
 
 std::optional<FontFace> parse_face(const std::optional<FontBytes>& bytes) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <string>
 
 #include "model/shape_geometry.h"
@@ -113,6 +116,100 @@ TEST(ShapeOutline, ZeroAndMirroredBoxesDoNotFail) {
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << SHAPE_NAMES[s];
         }
     }
+}
+
+// The constructions written out literally, with cos and sin called per point
+// (through a volatile, so that nothing is folded at build time).
+float run_cos(float t) {
+    const volatile float v = t;
+    return std::cos(static_cast<float>(v));
+}
+float run_sin(float t) {
+    const volatile float v = t;
+    return std::sin(static_cast<float>(v));
+}
+Vec2 arc(float ex, float ey, float rx, float ry, float t) { return {ex + rx * run_cos(t), ey + ry * run_sin(t)}; }
+
+Polygon literal_outline(Shape shape, const Rect& b) {
+    constexpr float PI = std::numbers::pi_v<float>;
+    const float x0 = b.min.x, y0 = b.min.y, x1 = b.max.x, y1 = b.max.y;
+    const float W = x1 - x0, H = y1 - y0, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    Polygon p;
+    switch (shape) {
+    case Shape::Ellipse:
+        for (int i = 0; i < 64; ++i) p.push_back(arc(cx, cy, W / 2, H / 2, i * (2 * PI) * (1.0f / 64) - PI / 2));
+        break;
+    case Shape::Document:
+        p = {{x0, y0}, {x1, y0}};
+        for (int k = 0; k <= 24; ++k) {
+            const float t = k / 24.0f;
+            p.push_back({x1 - t * W, y0 + 0.88f * H + 0.07f * H * run_sin(2 * PI * t)});
+        }
+        break;
+    case Shape::Cylinder: {
+        const float ry = std::fmin(std::fmin(0.12f * H, 0.25f * W), 16.0f);
+        for (int k = 0; k <= 24; ++k) p.push_back(arc(cx, y0 + ry, W / 2, ry, PI + k * PI / 24));
+        for (int k = 0; k <= 24; ++k) p.push_back(arc(cx, y1 - ry, W / 2, ry, k * PI / 24));
+        break;
+    }
+    case Shape::Cloud:
+        for (int i = 0; i < 120; ++i) {
+            const float t = i * (2 * PI) / 120 - PI / 2;
+            const float k = 0.86f + 0.14f * std::fabs(run_sin(4 * t + 0.4f));
+            p.push_back({cx + k * (W / 2) * run_cos(t), cy + k * (H / 2) * run_sin(t)});
+        }
+        break;
+    case Shape::Star:
+        for (int j = 0; j < 10; ++j) {
+            const float t = (j * 36.0f - 90.0f) * (PI / 180);
+            if (j % 2 == 0) p.push_back(arc(cx, y0 + 0.53f * H, W / 2, 0.53f * H, t));
+            else p.push_back(arc(cx, y0 + 0.53f * H, 0.45f * W / 2, 0.45f * 0.53f * H, t));
+        }
+        break;
+    case Shape::Rounded: {
+        const float r = std::fmax(0.0f, std::fmin(std::fmin(std::fmin(0.3f * H, 10.0f), W / 2), H / 2));
+        const Vec2 centres[4] = {{x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}};
+        const float starts[4] = {-PI / 2, 0, PI / 2, PI};
+        for (int a = 0; a < 4; ++a)
+            for (int i = 0; i < 9; ++i) p.push_back(arc(centres[a].x, centres[a].y, r, r, starts[a] + i * PI / 16));
+        break;
+    }
+    default: break;
+    }
+    return p;
+}
+
+TEST(ShapeOutline, TablesGiveTheBitsOfTheLiteralConstruction) {
+    const Rect boxes[] = {box(0, 0, 100, 50), box(-37.25f, 12.5f, 211.0f, 96.75f), box(3, 4, 3.5f, 1e6f)};
+    for (Shape shape : {Shape::Ellipse, Shape::Document, Shape::Cylinder, Shape::Cloud, Shape::Star, Shape::Rounded}) {
+        for (const Rect& b : boxes) {
+            const Polygon got = shape_outline(shape, b), want = literal_outline(shape, b);
+            ASSERT_EQ(got.size(), want.size()) << SHAPE_NAMES[index_of(shape)];
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i].x), std::bit_cast<std::uint32_t>(want[i].x))
+                    << SHAPE_NAMES[index_of(shape)] << " #" << i;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i].y), std::bit_cast<std::uint32_t>(want[i].y))
+                    << SHAPE_NAMES[index_of(shape)] << " #" << i;
+            }
+        }
+    }
+}
+
+TEST(PersonPartsAndLip, TablesGiveTheBitsOfTheLiteralConstruction) {
+    constexpr float PI = std::numbers::pi_v<float>;
+    const Rect b = box(-12.5f, 7.25f, 190.0f, 71.0f);
+    const float e = std::fmin(0.16f * (b.max.x - b.min.x), 0.32f * (b.max.y - b.min.y));
+    const float px = b.min.x + 10 + e, cy = (b.min.y + b.max.y) / 2;
+    Polygon head, shoulders;
+    for (int k = 0; k < 24; ++k) head.push_back(arc(px, cy - 0.32f * e, 0.38f * e, 0.38f * e, k * (2 * PI) / 24));
+    for (int k = 0; k <= 20; ++k) shoulders.push_back(arc(px, cy + 0.85f * e, 0.72f * e, 0.62f * e, PI + k * PI / 20));
+    EXPECT_EQ(person_parts(Shape::Person, b), (std::vector<Polygon>{head, shoulders}));
+
+    const float W = b.max.x - b.min.x, H = b.max.y - b.min.y;
+    const float ry = std::fmin(std::fmin(0.12f * H, 0.25f * W), 16.0f);
+    Polyline lip;
+    for (int k = 0; k <= 24; ++k) lip.push_back(arc((b.min.x + b.max.x) / 2, b.min.y + ry, W / 2, ry, k * PI / 24));
+    EXPECT_EQ(shape_decorations(Shape::Cylinder, b), std::vector<Polyline>{lip});
 }
 
 struct RadiusCase {

@@ -1,5 +1,6 @@
-// The fast wrap against the wrapping rule written out literally: candidate
-// lines built as strings and measured whole with text_width_with. Random
+// The fast measuring and wrap against the rules written out literally:
+// candidate lines built as strings and measured whole by a plain float sum
+// over their characters. Random
 // texts, sizes and widths over faces with and without kerning, and the
 // fallback widths.
 #include <gtest/gtest.h>
@@ -43,10 +44,27 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
     }
 }
 
+// The width rule read literally: a float sum, character by character, of the
+// kerning to the previous glyph and the glyph's advance.
+float reference_width(const FontFace* face, std::string_view text, float size, bool bold) {
+    if (!face) return static_cast<float>(utf8_length(text)) * size * (bold ? 0.58f : 0.53f);
+    float sum = 0.0f;
+    GlyphId previous = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Char c = decode_utf8(text, pos);
+        const GlyphId g = face->glyph(c.value);
+        if (pos > 0) sum += static_cast<float>(face->kerning(previous, g));
+        sum += static_cast<float>(face->advance(g));
+        previous = g;
+        pos += c.size;
+    }
+    return size * sum / static_cast<float>(face->units_per_em());
+}
+
 Lines reference_wrap(const FontFace* face, std::string_view text, float size, bool bold, float width) {
     const float limit = std::fmax(width, size);
     const auto fits = [&](const std::string& line) {
-        return text_width_with(face, line, size, bold) <= limit;
+        return reference_width(face, line, size, bold) <= limit;
     };
     Lines result;
     for (std::string_view para : split(text, '\n')) {
@@ -154,6 +172,23 @@ std::vector<std::uint8_t> read_all(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(TextWidthEquivalence, SameBitsAsTheFloatSum) {
+    const FontFace faces[] = {synthetic_face(false, false), synthetic_face(true, false),
+                              synthetic_face(false, true), synthetic_face(true, true)};
+    std::mt19937 rng(9);
+    for (int n = 0; n < 2000; ++n) {
+        // Long texts too, so that the sums with huge advances leave the exact integers.
+        const std::string text = random_text(rng, n % 10 == 0 ? 1500 : 40);
+        const float size = pick(rng, {0.0f, -4.0f, 1e-30f, 14.0f}, 1.0f, 30.0f);
+        const bool bold = n % 3 == 0;
+        for (const FontFace* face : {static_cast<const FontFace*>(nullptr), &faces[0], &faces[1], &faces[2], &faces[3]})
+            ASSERT_EQ(bits(text_width_with(face, text, size, bold)), bits(reference_width(face, text, size, bold)))
+                << '"' << text << "\" size " << size;
+    }
+}
+
 TEST(WrapTextEquivalence, FallbackWidths) { expect_same_wraps(nullptr, 1, 4000, 40); }
 
 TEST(WrapTextEquivalence, FaceWithoutKerning) {
@@ -182,7 +217,7 @@ TEST(WrapTextEquivalence, SumsBeyondExactIntegers) {
             // A cut before a space, so that the first line can end there.
             std::size_t cut = text.find(' ', std::uniform_int_distribution<std::size_t>(0, text.size())(rng));
             if (cut == std::string::npos) cut = text.size();
-            const float at = text_width_with(face, std::string_view(text).substr(0, cut), 0.01f, false);
+            const float at = reference_width(face, std::string_view(text).substr(0, cut), 0.01f, false);
             for (float width : {at, std::nextafter(at, 0.0f), std::nextafter(at, INF)}) {
                 ASSERT_EQ(wrap_text_with(face, text, 0.01f, false, width), reference_wrap(face, text, 0.01f, false, width))
                     << '"' << text << "\" width " << width;
@@ -197,8 +232,6 @@ TEST(WrapTextEquivalence, RealKernedFace) {
     ASSERT_TRUE(face && face->has_kerning());
     expect_same_wraps(&*face, 6, 3000, 60);
 }
-
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 // fit_node_to_text against its rule, with the reference wrap over the
 // measuring faces.
@@ -231,7 +264,7 @@ TEST(FitNodeEquivalence, GrowsAndWidensAsTheRuleSays) {
                 float widest = 0.0f;
                 bool first = true;
                 for (std::string_view piece : split(want.text, '\n')) {
-                    const float w = text_width_with(face, piece, size, bold);
+                    const float w = reference_width(face, piece, size, bold);
                     widest = first ? w : std::fmax(widest, w);
                     first = false;
                 }
