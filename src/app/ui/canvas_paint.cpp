@@ -49,19 +49,6 @@ struct Scratch {
 
 float merge_distance(const Painter& painter) { return LOD_MERGE_PIXELS / painter.pixels_per_point; }
 
-bool edge_may_show(const Rect& clip, const Rect& bounds, const Edge& edge, const ViewTransform& view,
-                   bool halo) {
-    const EdgeStyle& st = edge.style;
-    float m = std::max(st.width * view.zoom, 0.7f) * 0.5f;
-    if (halo) m = std::max(m, (st.width * view.zoom + 6.0f) * 0.5f);
-    if (st.arrow_end || st.arrow_start) m += 1.1f * std::abs(arrow_length(st.width)) * view.zoom;
-    m += 2.0f;  // anti-aliasing rim
-    const Rect s = view.to_screen(bounds);
-    // Written so that a value that is not a number keeps the connector.
-    return !(s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
-             s.min.y - m > clip.max.y);
-}
-
 void arrow(Painter& painter, const ViewTransform& view, Vec2 tip, Vec2 before, float width, ImU32 col) {
     const ArrowHead h = arrow_head(tip, before, width);
     const Vec2 t = view.to_screen(h.tip), l = view.to_screen(h.left), r = view.to_screen(h.right);

@@ -32,22 +32,6 @@ void fill_triangle(Painter& painter, Vec2 a, Vec2 b, Vec2 c, PaintColor color) {
     painter.list->AddTriangleFilled({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, to_draw_color(color));
 }
 
-// Whether anything of a connector with these route bounds could show in the
-// clip rectangle: the bounds grown by the halo, half the line and the
-// arrowheads (which lie within 1.1 × L of a route end).
-bool edge_may_show(const Painter& painter, const Rect& bounds, const Edge& edge,
-                   const ViewTransform& view, bool halo) {
-    const EdgeStyle& st = edge.style;
-    float m = std::max(st.width * view.zoom, 0.7f) * 0.5f;
-    if (halo) m = std::max(m, (st.width * view.zoom + 6.0f) * 0.5f);
-    if (st.arrow_end || st.arrow_start) m += 1.1f * std::abs(arrow_length(st.width)) * view.zoom;
-    m += 2.0f;  // anti-aliasing rim
-    const Rect s = view.to_screen(bounds);
-    const Rect clip = painter.clip();
-    // Written so that a value that is not a number keeps the connector.
-    return !(s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
-             s.min.y - m > clip.max.y);
-}
 
 void paint_route(Painter& painter, const Edge& edge, const Route& route, const ViewTransform& view,
                  std::optional<PaintColor> highlight) {
@@ -95,6 +79,19 @@ void paint_label(Painter& painter, const Edge& edge, const Rect& box, const View
 
 }  // namespace
 
+bool edge_may_show(const Rect& clip, const Rect& bounds, const Edge& edge, const ViewTransform& view,
+                   bool halo) {
+    const EdgeStyle& st = edge.style;
+    float m = std::max(st.width * view.zoom, 0.7f) * 0.5f;
+    if (halo) m = std::max(m, (st.width * view.zoom + 6.0f) * 0.5f);
+    if (st.arrow_end || st.arrow_start) m += 1.1f * std::abs(arrow_length(st.width)) * view.zoom;
+    m += 2.0f;  // anti-aliasing rim
+    const Rect s = view.to_screen(bounds);
+    // Written so that a value that is not a number keeps the connector.
+    return !(s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
+             s.min.y - m > clip.max.y);
+}
+
 void paint_node(Painter& painter, const Node& node, const ViewTransform& view, bool draw_text) {
     if (!view.usable()) return;
     const Style& st = node.style;
@@ -132,7 +129,7 @@ void paint_edge(Painter& painter, const Doc& doc, const Edge& edge, const ViewTr
     if (!view.usable()) return;
     const std::optional<Route> route = edge_route(doc, edge);
     if (!route || route->empty()) return;
-    if (!edge_may_show(painter, route_bounds(*route), edge, view, highlight.has_value())) return;
+    if (!edge_may_show(painter.clip(), route_bounds(*route), edge, view, highlight.has_value())) return;
     paint_route(painter, edge, *route, view, highlight);
 }
 
@@ -153,12 +150,12 @@ void paint_doc(Painter& painter, const Doc& doc, const ViewTransform& view,
         const Edge& e = doc.edges[i];
         if (geometry) {
             const std::optional<Route>& r = geometry->routes[i];
-            if (!r || r->empty() || !edge_may_show(painter, geometry->route_bounds[i], e, view, false))
+            if (!r || r->empty() || !edge_may_show(painter.clip(), geometry->route_bounds[i], e, view, false))
                 continue;
             paint_route(painter, e, *r, view, std::nullopt);
         } else {
             const std::optional<Route> r = edge_route(doc, index, e);
-            if (!r || r->empty() || !edge_may_show(painter, route_bounds(*r), e, view, false)) continue;
+            if (!r || r->empty() || !edge_may_show(painter.clip(), route_bounds(*r), e, view, false)) continue;
             paint_route(painter, e, *r, view, std::nullopt);
         }
     }

@@ -12,6 +12,12 @@
 
 namespace corv {
 
+// Whether anything of a connector with these route bounds could show in the
+// clip rectangle: the bounds grown by the halo, half the line and the
+// arrowheads (which lie within 1.1 × L of a route end).
+bool edge_may_show(const Rect& clip, const Rect& bounds, const Edge& edge, const ViewTransform& view,
+                   bool halo);
+
 inline constexpr float NODE_CULL_MARGIN = 8.0f;  // screen points around a node's box
 
 void paint_node(Painter& painter, const Node& node, const ViewTransform& view, bool draw_text);
