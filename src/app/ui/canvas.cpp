@@ -337,19 +337,20 @@ void canvas_ui(AppState& app, const Rect& area) {
         focus_canvas(app.canvas_id);
 
     // 10–14. Gestures, clicks and the context menu.
-    canvas_pointer_rules(app, response);
-    canvas_context_menu_host(app);
+    bool document_touched = canvas_pointer_rules(app, response);
+    document_touched |= canvas_context_menu_host(app);
 
     // 15. A shape dragged in from the library: its ghost lies under the nodes.
     if (app.library_drag) {
         if (usable(view)) paint_library_ghost(painter, app, pointer);
-        canvas_library_drop(app);
+        document_touched |= canvas_library_drop(app);
     }
 
     // Steps 10–15 may have moved the view or changed the document or the
     // selection (a click, a drop, a menu command): what is painted and hit
     // from here on follows them.
-    scene = usable(view) ? &canvas_scene(app.doc) : nullptr;
+    if (document_touched || !scene) scene = usable(view) ? &canvas_scene(app.doc) : nullptr;
+    else if (!usable(view)) scene = nullptr;
     hits.invalidate(scene);
 
     if (scene) {

@@ -8,15 +8,20 @@
 
 namespace corv {
 
+// The first three return true when they may have changed the document, so
+// that the canvas brings its kept geometry up to date before it paints;
+// comparing the whole document again in every frame would cost the time
+// of a frame's painting on large documents.
+
 // Drag start, motion and end, then the click, double-click and
 // secondary-click rules, from the canvas widget's response.
-void canvas_pointer_rules(AppState& app, const CanvasResponse& response);
+bool canvas_pointer_rules(AppState& app, const CanvasResponse& response);
 
 // The toolkit's context menu on the canvas widget, with its body.
-void canvas_context_menu_host(AppState& app);
+bool canvas_context_menu_host(AppState& app);
 
 // The drop of a shape dragged in from the shape library.
-void canvas_library_drop(AppState& app);
+bool canvas_library_drop(AppState& app);
 
 // The inline text editor while an edit runs.
 void canvas_text_editor(AppState& app);
