@@ -149,7 +149,29 @@ public:
         return width(static_cast<float>(units)) <= limit_;
     }
 
+    // The most units a stretch may hold and still fit, when that alone
+    // decides: the width grows with the units (a finite size of at least 0),
+    // and the bound lies below 2^24, so a stretch of more units, whose float
+    // sum is at least 2^24, cannot fit either. Otherwise nothing.
+    std::optional<std::int64_t> unit_bound() const {
+        if (!(std::isfinite(size_) && size_ >= 0.0f && em_ > 0.0f)) return std::nullopt;
+        if (fits_units(EXACT_FLOAT_LIMIT)) return std::nullopt;
+        // limit ≥ size ≥ 0, so no units always fit; the estimate is off by
+        // rounding only, and the exact test settles the last steps.
+        const double per_unit = face_ ? static_cast<double>(size_) / em_
+                                      : static_cast<double>(size_) * factor_;
+        const double guess = std::floor(static_cast<double>(limit_) / per_unit);
+        std::int64_t u = guess >= static_cast<double>(EXACT_FLOAT_LIMIT) ? EXACT_FLOAT_LIMIT - 1
+                         : guess > 0.0                                  ? static_cast<std::int64_t>(guess)
+                                                                        : 0;
+        while (u > 0 && !fits_units(u)) --u;
+        while (fits_units(u + 1)) ++u;
+        return u;
+    }
+
 private:
+    bool fits_units(std::int64_t units) const { return width(static_cast<float>(units)) <= limit_; }
+
     float width(float units) const {
         if (!face_) return units * size_ * factor_;
         return size_ * units / em_;
@@ -210,14 +232,95 @@ void wrap_lines(const FontFace* face, const FitTest& test, std::string_view text
     }
 }
 
+// The units of the character at `pos`, which moves past it: one per
+// character for the fallback widths, else its advance (no kerning).
+template <Metric M>
+std::int64_t take_wide_units(const FontFace* face, std::string_view text, std::size_t& pos) {
+    const Utf8Char c = decode_utf8(text, pos);
+    pos += c.size;
+    if constexpr (M == Metric::Fallback) return 1;
+    else return face->metrics(c.value).advance;
+}
+
+// The same, kept small enough to inline: most characters are ASCII.
+template <Metric M>
+inline std::int64_t take_units(const FontFace* face, std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead >= 0x80) [[unlikely]]
+        return take_wide_units<M>(face, text, pos);
+    ++pos;
+    if constexpr (M == Metric::Fallback) return 1;
+    else return face->metrics(lead).advance;
+}
+
+// The same greedy wrap as above when a stretch fits exactly when its units
+// stay within `max_units` (no kerning, see FitTest::unit_bound): integer
+// running sums from the paragraph's start, one pass over the characters.
+template <Metric M, class Emit>
+void wrap_lines_by_units(const FontFace* face, std::string_view text, std::int64_t max_units, Emit& emit) {
+    const std::int64_t space_units = M == Metric::Fallback ? 1 : face->metrics(U' ').advance;
+    std::size_t pos = 0;
+    while (true) {  // one paragraph per pass
+        std::int64_t units = 0;  // from the paragraph's start to pos
+        std::size_t line_start = pos, line_end = pos;
+        std::int64_t line_start_units = 0;
+        while (true) {  // one word per pass, then its space
+            const std::size_t word_start = pos;
+            const std::int64_t word_start_units = units;
+            while (pos < text.size() && text[pos] != ' ' && text[pos] != '\n')
+                units += take_units<M>(face, text, pos);
+            const bool line_empty = line_end == line_start;
+            if (units - (line_empty ? word_start_units : line_start_units) <= max_units) {
+                if (line_empty) {
+                    line_start = word_start;
+                    line_start_units = word_start_units;
+                }
+                line_end = pos;
+            } else {
+                if (!line_empty) emit(text.substr(line_start, line_end - line_start));
+                line_start = word_start;
+                line_start_units = word_start_units;
+                line_end = pos;
+                if (units - word_start_units > max_units) {
+                    // Break the word between characters; the rest stays the line.
+                    std::size_t at = word_start;
+                    std::int64_t at_units = word_start_units + take_units<M>(face, text, at);
+                    while (at < pos) {
+                        const std::size_t piece_end = at;
+                        const std::int64_t piece_end_units = at_units;
+                        at_units += take_units<M>(face, text, at);
+                        if (at_units - line_start_units > max_units) {
+                            emit(text.substr(line_start, piece_end - line_start));
+                            line_start = piece_end;
+                            line_start_units = piece_end_units;
+                        }
+                    }
+                }
+            }
+            if (pos >= text.size() || text[pos] == '\n') break;
+            ++pos;
+            units += space_units;
+        }
+        emit(text.substr(line_start, line_end - line_start));
+        if (pos >= text.size()) break;
+        ++pos;
+    }
+}
+
 template <class Emit>
 void wrap_lines(const FontFace* face, std::string_view text, float size, bool bold, float width,
                 Emit&& emit) {
     // fmax: a width that is not a number leaves the font size as the limit.
     const FitTest test(face, size, bold, std::fmax(width, size));
-    if (!face) wrap_lines<Metric::Fallback>(face, test, text, emit);
-    else if (face->has_kerning()) wrap_lines<Metric::Kerned>(face, test, text, emit);
-    else wrap_lines<Metric::Advances>(face, test, text, emit);
+    if (face && face->has_kerning()) return wrap_lines<Metric::Kerned>(face, test, text, emit);
+    const std::optional<std::int64_t> max_units = test.unit_bound();
+    if (!face) {
+        if (max_units) wrap_lines_by_units<Metric::Fallback>(face, text, *max_units, emit);
+        else wrap_lines<Metric::Fallback>(face, test, text, emit);
+    } else {
+        if (max_units) wrap_lines_by_units<Metric::Advances>(face, text, *max_units, emit);
+        else wrap_lines<Metric::Advances>(face, test, text, emit);
+    }
 }
 
 std::size_t wrapped_line_count(std::string_view text, float size, bool bold, float width) {

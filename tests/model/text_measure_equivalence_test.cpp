@@ -226,6 +226,38 @@ TEST(WrapTextEquivalence, SumsBeyondExactIntegers) {
     }
 }
 
+// Widths right at, just under and just over the width of a line's stretch,
+// where a wrong bound on the units of a fitting line would show, over faces
+// without kerning (and the measuring face, whichever it is).
+TEST(WrapTextEquivalence, LimitsAtTheWidthOfALine) {
+    static const char* const WORDS[] = {"Start", "W", "ab", "i", "Gr\xC3\xB6\xC3\x9F" "e", "\xE2\x82\xAC" "42",
+                                        "Personalabteilung", "x", "", "", "Qualit\xC3\xA4t"};
+    const FontFace plain = synthetic_face(false, false);
+    const std::optional<FontFace>& measuring = REGULAR_FACE();
+    std::mt19937 rng(10);
+    std::uniform_int_distribution<std::size_t> word(0, std::size(WORDS) - 1), count(1, 14);
+    for (const FontFace* face : {static_cast<const FontFace*>(nullptr), &plain, measuring ? &*measuring : nullptr}) {
+        for (int n = 0; n < 1500; ++n) {
+            // Empty words give leading, doubled and trailing spaces.
+            std::string text;
+            std::vector<std::size_t> word_ends;
+            for (std::size_t k = count(rng); k > 0; --k) {
+                if (!word_ends.empty()) text += n % 7 == 0 ? "\n" : " ";
+                text += WORDS[word(rng)];
+                word_ends.push_back(text.size());
+            }
+            const std::size_t cut = word_ends[std::uniform_int_distribution<std::size_t>(0, word_ends.size() - 1)(rng)];
+            const float size = std::uniform_real_distribution<float>(6.0f, 30.0f)(rng);
+            const bool bold = n % 3 == 0;
+            const float at = reference_width(face, std::string_view(text).substr(0, cut), size, bold);
+            for (float width : {at, std::nextafter(at, 0.0f), std::nextafter(at, INF)}) {
+                ASSERT_EQ(wrap_text_with(face, text, size, bold, width), reference_wrap(face, text, size, bold, width))
+                    << '"' << text << "\" size " << size << " width " << width;
+            }
+        }
+    }
+}
+
 TEST(WrapTextEquivalence, RealKernedFace) {
     const auto bytes = read_all(font_file_path("DejaVu Sans", FontWeight::Regular));
     const auto face = FontFace::parse(bytes);
