@@ -71,15 +71,18 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
         }
     }
     const PaintColor color = premultiply(st.color);
-    to_screen(view, s.line, st.dashed ? 0.0f : merge, false, scratch.a);
     const float width = std::max(st.width * view.zoom, 0.7f);
     if (st.dashed) {
+        to_screen(view, s.line, 0.0f, false, scratch.a);
         paint_path(painter, scratch.a, false, {width, color}, true);
-    } else if (width > 0.0f && !color.transparent() && scratch.a.size() >= 2) {
-        scratch.im.clear();
-        for (Vec2 p : scratch.a) scratch.im.push_back({p.x, p.y});
-        painter.list->AddPolyline(scratch.im.data(), static_cast<int>(scratch.im.size()), to_draw_color(color),
-                                  ImDrawFlags_None, width);
+    } else if (width > 0.0f && !color.transparent()) {
+        to_screen(view, s.line, merge, false, scratch.a);
+        if (scratch.a.size() >= 2) {
+            scratch.im.resize(scratch.a.size());
+            for (std::size_t i = 0; i < scratch.a.size(); ++i) scratch.im[i] = {scratch.a[i].x, scratch.a[i].y};
+            painter.list->AddPolyline(scratch.im.data(), static_cast<int>(scratch.im.size()),
+                                      to_draw_color(color), ImDrawFlags_None, width);
+        }
     }
     const std::size_t n = route.size();
     if (n < 2 || color.transparent()) return;
