@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <unordered_set>
 
 #include "app/frame_logic.h"
 #include "app/undo.h"
+#include "app_test_support.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
-#include "model/ui_lang.h"
 #include "templates/template.h"
 #include "templates/template_gallery.h"
 
@@ -20,14 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LangScope {
-public:
-    explicit LangScope(std::uint8_t lang) : saved_(UI_LANG.load()) { UI_LANG.store(lang); }
-    ~LangScope() { UI_LANG.store(saved_); }
-
-private:
-    std::uint8_t saved_;
-};
+using app_test::LangScope;
 
 class DemoEnv {
 public:
@@ -157,16 +148,12 @@ TEST(TemplateGallery, FiveDefaultSamplesInOrder) {
 class StartContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "corv-demo-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         Doc doc;
         add_node(doc, Shape::Rect, 0.0f, 0.0f, "from the file", default_style());
-        diagram = dir / "given.corv";
-        std::ofstream(diagram, std::ios::binary) << doc_to_json(doc);
+        diagram = scratch.write("given.corv", doc_to_json(doc));
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const app_test::ScratchDir scratch{"corv-demo"};
+    const fs::path dir = scratch.path();
     fs::path diagram;
     LangScope lang{1};
 };

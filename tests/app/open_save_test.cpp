@@ -1,16 +1,14 @@
 #include "app/open_save.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <limits>
 
 #include "app/text_edit_ops.h"
 #include "app/undo.h"
+#include "app_test_support.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
-#include "model/ui_lang.h"
 #include "platform/read_file.h"
 
 namespace corv {
@@ -18,14 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LangScope {
-public:
-    explicit LangScope(std::uint8_t lang) : saved_(UI_LANG.load()) { UI_LANG.store(lang); }
-    ~LangScope() { UI_LANG.store(saved_); }
-
-private:
-    std::uint8_t saved_;
-};
+using app_test::LangScope;
 
 Doc sample_doc(std::string_view text = "node") {
     Doc doc;
@@ -57,9 +48,6 @@ Observed observe(const AppState& app) {
 class OpenSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "corv-open-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         // A state with something to lose.
         app.doc = sample_doc("current");
         app.path = dir / "current.corv";
@@ -70,15 +58,10 @@ protected:
         app.status = "status before";
         app.start_page = false;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    fs::path write(std::string_view name, std::string_view bytes) { return scratch.write(name, bytes); }
 
-    fs::path write(const std::string& name, std::string_view bytes) {
-        const fs::path file = dir / name;
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-
-    fs::path dir;
+    const app_test::ScratchDir scratch{"corv-open-save"};
+    const fs::path dir = scratch.path();
     AppState app;
     LangScope lang{1};
 };

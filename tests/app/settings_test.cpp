@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+
+#include "app_test_support.h"
 
 namespace corv {
 namespace {
@@ -13,16 +14,11 @@ namespace fs = std::filesystem;
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "corv-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const fs::path& file, std::string_view bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
     }
-    fs::path dir;
+    const app_test::ScratchDir scratch{"corv-settings"};
+    const fs::path dir = scratch.path();
 };
 
 Settings parsed(std::string_view text) {

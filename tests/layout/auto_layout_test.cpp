@@ -4,33 +4,12 @@
 
 #include <cmath>
 
+#include "layout_test_support.h"
+
 namespace corv {
 namespace {
 
-// Nodes get ids 1, 2, …; connectors ids from 1000 on.
-struct Builder {
-    Doc doc;
-    explicit Builder(DiagramKind kind) { doc.kind = kind; }
-    Id node(float x, float y, float w, float h, Role role = Role::Normal) {
-        Node n;
-        n.id = doc.nodes.size() + 1;
-        n.x = x;
-        n.y = y;
-        n.w = w;
-        n.h = h;
-        n.role = role;
-        doc.nodes.push_back(n);
-        return n.id;
-    }
-    void edge(Id from, Id to) {
-        Edge e;
-        e.id = 1000 + doc.edges.size();
-        e.from = from;
-        e.to = to;
-        doc.edges.push_back(e);
-    }
-    Node& at(Id id) { return doc.nodes[id - 1]; }
-};
+using layout_test::DocBuilder;
 
 TEST(AutoLayout, EmptyDocumentIsUnchanged) {
     Doc doc;
@@ -45,8 +24,8 @@ TEST(AutoLayout, EmptyDocumentIsUnchanged) {
 }
 
 TEST(AutoLayout, FirstRootKeepsItsCentreAndTheDrawingMovesWithIt) {
-    Builder b(DiagramKind::Flow);
-    const Id a = b.node(1000, 500, 140, 64), c = b.node(0, 0, 140, 64);
+    DocBuilder b(DiagramKind::Flow);
+    const Id a = b.node_at(1000, 500, 140, 64), c = b.node_at(0, 0, 140, 64);
     b.edge(a, c);
     layout_doc(b.doc);
     EXPECT_EQ(b.at(a).x, 1000.0f);
@@ -56,10 +35,10 @@ TEST(AutoLayout, FirstRootKeepsItsCentreAndTheDrawingMovesWithIt) {
 }
 
 TEST(AutoLayout, AnchorIsTheRootNodeEvenWhenAnEarlierNodeRepeatsItsId) {
-    Builder b(DiagramKind::Flow);
-    const Id mile = b.node(300, 300, 16, 16, Role::Milestone);
-    const Id root = b.node(1000, 500, 140, 64);
-    const Id child = b.node(0, 0, 140, 64);
+    DocBuilder b(DiagramKind::Flow);
+    const Id mile = b.node_at(300, 300, 16, 16, Role::Milestone);
+    const Id root = b.node_at(1000, 500, 140, 64);
+    const Id child = b.node_at(0, 0, 140, 64);
     b.at(root).id = b.at(mile).id;  // a file may repeat an id across roles
     b.edge(b.at(root).id, b.at(child).id);
     layout_doc(b.doc);
@@ -76,12 +55,12 @@ TEST(AutoLayout, AnchorStepRoundsHalvesAwayFromZero) {
     // The root is laid out where it stands (centre (0, 32)), so the shift is
     // zero and the Axis nodes, which the layered layout leaves alone, show
     // the rounding alone.
-    Builder b(DiagramKind::Flow);
-    b.node(-70, 0, 140, 64);
-    const Id p = b.node(2.5f, -2.5f, 10, 10, Role::Axis);
-    const Id q = b.node(0.5f, -0.5f, 10, 10, Role::Axis);
-    const Id r = b.node(-1.5f, 3.5f, 10.5f, 10.25f, Role::Milestone);
-    const Id s = b.node(1.4999999f, -0.4999999f, 10, 10, Role::Axis);
+    DocBuilder b(DiagramKind::Flow);
+    b.node_at(-70, 0, 140, 64);
+    const Id p = b.node_at(2.5f, -2.5f, 10, 10, Role::Axis);
+    const Id q = b.node_at(0.5f, -0.5f, 10, 10, Role::Axis);
+    const Id r = b.node_at(-1.5f, 3.5f, 10.5f, 10.25f, Role::Milestone);
+    const Id s = b.node_at(1.4999999f, -0.4999999f, 10, 10, Role::Axis);
     layout_doc(b.doc);
     EXPECT_EQ(b.at(p).x, 3.0f);
     EXPECT_EQ(b.at(p).y, -3.0f);
@@ -96,10 +75,10 @@ TEST(AutoLayout, AnchorStepRoundsHalvesAwayFromZero) {
 }
 
 TEST(AutoLayout, ShiftIsAddedBeforeRounding) {
-    Builder b(DiagramKind::Flow);
-    const Id a = b.node(10.25f, 0.75f, 140, 64);  // centre (80.25, 32.75)
-    const Id c = b.node(0, 0, 141, 64);
-    const Id axis = b.node(0.25f, 0.0f, 10, 10, Role::Axis);
+    DocBuilder b(DiagramKind::Flow);
+    const Id a = b.node_at(10.25f, 0.75f, 140, 64);  // centre (80.25, 32.75)
+    const Id c = b.node_at(0, 0, 141, 64);
+    const Id axis = b.node_at(0.25f, 0.0f, 10, 10, Role::Axis);
     b.edge(a, c);
     layout_doc(b.doc);
     // Shift (80.25, 0.75): a lands on (10.25, 0.75) → (10, 1); c on (9.75, 116.75) → (10, 117).
@@ -112,9 +91,9 @@ TEST(AutoLayout, ShiftIsAddedBeforeRounding) {
 }
 
 TEST(AutoLayout, GraphMadeOnlyOfCyclesHasNoAnchor) {
-    Builder b(DiagramKind::Flow);
-    const Id a = b.node(500, 500, 141, 64), c = b.node(0, 0, 141, 64);
-    const Id d = b.node(7.25f, 3.5f, 20, 20, Role::Axis);
+    DocBuilder b(DiagramKind::Flow);
+    const Id a = b.node_at(500, 500, 141, 64), c = b.node_at(0, 0, 141, 64);
+    const Id d = b.node_at(7.25f, 3.5f, 20, 20, Role::Axis);
     b.edge(a, c);
     b.edge(c, a);
     layout_doc(b.doc);
@@ -130,9 +109,9 @@ TEST(AutoLayout, GraphMadeOnlyOfCyclesHasNoAnchor) {
 TEST(AutoLayout, FreeAndBlockAreLaidOutLikeFlow) {
     for (const DiagramKind kind : {DiagramKind::Free, DiagramKind::Block}) {
         for (const Dir dir : {Dir::Down, Dir::Right}) {
-            Builder b(kind);
+            DocBuilder b(kind);
             b.doc.dir = dir;
-            const Id a = b.node(3, 4, 140, 64), c = b.node(0, 0, 100, 50), d = b.node(0, 0, 80, 40);
+            const Id a = b.node_at(3, 4, 140, 64), c = b.node_at(0, 0, 100, 50), d = b.node_at(0, 0, 80, 40);
             b.edge(a, c);
             b.edge(a, d);
             Doc flow = b.doc;
@@ -146,9 +125,9 @@ TEST(AutoLayout, FreeAndBlockAreLaidOutLikeFlow) {
 }
 
 TEST(AutoLayout, TimelineWithoutAxisFlowsRightWhateverTheDirection) {
-    Builder b(DiagramKind::Timeline);
+    DocBuilder b(DiagramKind::Timeline);
     b.doc.dir = Dir::Down;
-    const Id a = b.node(10, 20, 140, 64), c = b.node(0, 0, 140, 64);
+    const Id a = b.node_at(10, 20, 140, 64), c = b.node_at(0, 0, 140, 64);
     b.edge(a, c);
     layout_doc(b.doc);
     EXPECT_EQ(b.at(a).x, 10.0f);
@@ -158,12 +137,12 @@ TEST(AutoLayout, TimelineWithoutAxisFlowsRightWhateverTheDirection) {
 }
 
 TEST(AutoLayout, TimelineAxisKeepsItsCentreAndGrowsEvenly) {
-    Builder b(DiagramKind::Timeline);
+    DocBuilder b(DiagramKind::Timeline);
     // A root placed before the axis must not become the anchor.
-    const Id root = b.node(0, 0, 140, 40);
-    const Id axis = b.node(100, 200, 400, 8, Role::Axis);
-    const Id m1 = b.node(120, 196, 16, 16, Role::Milestone);
-    const Id m2 = b.node(300, 196, 16, 16, Role::Milestone);
+    const Id root = b.node_at(0, 0, 140, 40);
+    const Id axis = b.node_at(100, 200, 400, 8, Role::Axis);
+    const Id m1 = b.node_at(120, 196, 16, 16, Role::Milestone);
+    const Id m2 = b.node_at(300, 196, 16, 16, Role::Milestone);
     b.edge(m1, root);
     layout_doc(b.doc);
     // Width 140 + 114 · 1 = 254 (label 140 wide), centred on 300.
@@ -176,7 +155,7 @@ TEST(AutoLayout, TimelineAxisKeepsItsCentreAndGrowsEvenly) {
     EXPECT_EQ(b.at(root).y, 122.0f);
 
     // One more milestone widens the bar by one step, half on each side.
-    const Id m3 = b.node(600, 196, 16, 16, Role::Milestone);
+    const Id m3 = b.node_at(600, 196, 16, 16, Role::Milestone);
     layout_doc(b.doc);
     EXPECT_EQ(b.at(axis).w, 368.0f);
     EXPECT_EQ(b.at(axis).x, 116.0f);
@@ -184,8 +163,8 @@ TEST(AutoLayout, TimelineAxisKeepsItsCentreAndGrowsEvenly) {
 }
 
 TEST(AutoLayout, OrgChartDispatchKeepsTheRootCentre) {
-    Builder b(DiagramKind::Org);
-    const Id root = b.node(1000, 500, 140, 64), child = b.node(0, 0, 140, 64);
+    DocBuilder b(DiagramKind::Org);
+    const Id root = b.node_at(1000, 500, 140, 64), child = b.node_at(0, 0, 140, 64);
     b.edge(root, child);
     layout_doc(b.doc);
     EXPECT_EQ(b.at(root).x, 1000.0f);
@@ -195,9 +174,9 @@ TEST(AutoLayout, OrgChartDispatchKeepsTheRootCentre) {
 }
 
 TEST(AutoLayout, MindMapCentreStaysAndCoordinatesAreRounded) {
-    Builder b(DiagramKind::Mind);
-    const Id centre = b.node(-90.25f, -20.5f, 180, 41);  // centre (-0.25, 0)
-    const Id loose = b.node(2.5f, -2.5f, 10, 10, Role::Axis);
+    DocBuilder b(DiagramKind::Mind);
+    const Id centre = b.node_at(-90.25f, -20.5f, 180, 41);  // centre (-0.25, 0)
+    const Id loose = b.node_at(2.5f, -2.5f, 10, 10, Role::Axis);
     layout_doc(b.doc);
     EXPECT_EQ(b.at(centre).x, -90.0f);
     EXPECT_EQ(b.at(centre).y, -21.0f);
@@ -208,8 +187,8 @@ TEST(AutoLayout, MindMapCentreStaysAndCoordinatesAreRounded) {
 TEST(AutoLayout, LongChainOfEveryKind) {
     constexpr int N = 100000;
     for (const DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Mind}) {
-        Builder b(kind);
-        for (int i = 0; i < N; ++i) b.node(0, 0, 140, 64);
+        DocBuilder b(kind);
+        for (int i = 0; i < N; ++i) b.node_at(0, 0, 140, 64);
         for (Id i = 1; i < N; ++i) b.edge(i, i + 1);
         layout_doc(b.doc);
         EXPECT_EQ(b.doc.nodes.front().x, 0.0f);

@@ -4,32 +4,12 @@
 
 #include <vector>
 
+#include "layout_test_support.h"
+
 namespace corv {
 namespace {
 
-// Nodes get ids 1, 2, …; connectors ids from 1000 on.
-struct Builder {
-    Doc doc;
-    Id node(float w, float h, Role role = Role::Normal, float x = 0.0f, float y = 0.0f) {
-        Node n;
-        n.id = doc.nodes.size() + 1;
-        n.x = x;
-        n.y = y;
-        n.w = w;
-        n.h = h;
-        n.role = role;
-        doc.nodes.push_back(n);
-        return n.id;
-    }
-    void edge(Id from, Id to) {
-        Edge e;
-        e.id = 1000 + doc.edges.size();
-        e.from = from;
-        e.to = to;
-        doc.edges.push_back(e);
-    }
-    const Node& at(Id id) const { return doc.nodes[id - 1]; }
-};
+using layout_test::DocBuilder;
 
 void expect_at(const Node& n, float x, float y) {
     EXPECT_EQ(n.x, x) << "node " << n.id;
@@ -38,9 +18,9 @@ void expect_at(const Node& n, float x, float y) {
 
 TEST(LayeredLayout, NodesWithoutEdgesShareLayerZeroCentredOnOrigin) {
     for (const float gap : {1.0f, 0.5f}) {
-        Builder b;
+        DocBuilder b;
         b.doc.gap = gap;
-        const Id a = b.node(140, 64), c = b.node(100, 64), d = b.node(80, 40);
+        const Id a = b.node_sized(140, 64), c = b.node_sized(100, 64), d = b.node_sized(80, 40);
         layout_layered(b.doc, Dir::Down);
         const float s = 44.0f * gap;
         const float total = 320.0f + 2.0f * s;
@@ -51,8 +31,8 @@ TEST(LayeredLayout, NodesWithoutEdgesShareLayerZeroCentredOnOrigin) {
 }
 
 TEST(LayeredLayout, ChainRunsAlongTheDirection) {
-    Builder down;
-    const Id a = down.node(140, 64), b = down.node(140, 64), c = down.node(140, 64);
+    DocBuilder down;
+    const Id a = down.node_sized(140, 64), b = down.node_sized(140, 64), c = down.node_sized(140, 64);
     down.edge(a, b);
     down.edge(b, c);
     Doc right = down.doc;
@@ -69,8 +49,8 @@ TEST(LayeredLayout, ChainRunsAlongTheDirection) {
 }
 
 TEST(LayeredLayout, TwoCycleIsBrokenAtTheEdgeBackToTheLowerIndex) {
-    Builder b;
-    const Id a = b.node(140, 64), c = b.node(140, 64);
+    DocBuilder b;
+    const Id a = b.node_sized(140, 64), c = b.node_sized(140, 64);
     b.edge(c, a);  // edge order must not matter: the search starts at the lower index
     b.edge(a, c);
     layout_layered(b.doc, Dir::Down);
@@ -79,9 +59,9 @@ TEST(LayeredLayout, TwoCycleIsBrokenAtTheEdgeBackToTheLowerIndex) {
 }
 
 TEST(LayeredLayout, GraphMadeOnlyOfCycles) {
-    Builder b;
-    const Id a = b.node(140, 64), c = b.node(140, 64), d = b.node(140, 64);
-    const Id e = b.node(140, 64), f = b.node(140, 64);
+    DocBuilder b;
+    const Id a = b.node_sized(140, 64), c = b.node_sized(140, 64), d = b.node_sized(140, 64);
+    const Id e = b.node_sized(140, 64), f = b.node_sized(140, 64);
     b.edge(a, c);
     b.edge(c, d);
     b.edge(d, a);
@@ -98,9 +78,9 @@ TEST(LayeredLayout, GraphMadeOnlyOfCycles) {
 }
 
 TEST(LayeredLayout, KeyIsTheMeanOfThePredecessorsCountingParallelEdges) {
-    Builder b;
-    const Id p = b.node(156, 64), q = b.node(156, 64);  // centres -100 and 100
-    const Id r = b.node(140, 64), t = b.node(140, 64);
+    DocBuilder b;
+    const Id p = b.node_sized(156, 64), q = b.node_sized(156, 64);  // centres -100 and 100
+    const Id r = b.node_sized(140, 64), t = b.node_sized(140, 64);
     b.edge(p, r);
     b.edge(q, r);
     b.edge(q, t);
@@ -112,8 +92,8 @@ TEST(LayeredLayout, KeyIsTheMeanOfThePredecessorsCountingParallelEdges) {
     EXPECT_EQ(b.at(r).x, 0.0f - 70.0f);
     // t: (-100 + 100 + 100) / 3, pushed right of r by 70 + 44 + 70.
     EXPECT_EQ(b.at(t).x, 184.0f - 70.0f);
-    Builder mean;
-    const Id p2 = mean.node(156, 64), q2 = mean.node(156, 64), r2 = mean.node(140, 64);
+    DocBuilder mean;
+    const Id p2 = mean.node_sized(156, 64), q2 = mean.node_sized(156, 64), r2 = mean.node_sized(140, 64);
     mean.edge(p2, r2);
     mean.edge(q2, r2);
     mean.edge(q2, r2);
@@ -122,9 +102,9 @@ TEST(LayeredLayout, KeyIsTheMeanOfThePredecessorsCountingParallelEdges) {
 }
 
 TEST(LayeredLayout, LaterLayerIsSortedByKeyThenPushedApart) {
-    Builder b;
-    const Id p = b.node(156, 64), q = b.node(156, 64);
-    const Id r = b.node(140, 40), t = b.node(100, 90);
+    DocBuilder b;
+    const Id p = b.node_sized(156, 64), q = b.node_sized(156, 64);
+    const Id r = b.node_sized(140, 40), t = b.node_sized(100, 90);
     b.edge(p, t);
     b.edge(q, r);
     b.edge(q, t);
@@ -135,9 +115,9 @@ TEST(LayeredLayout, LaterLayerIsSortedByKeyThenPushedApart) {
 }
 
 TEST(LayeredLayout, EqualKeysKeepQueueOrder) {
-    Builder b;
-    const Id p = b.node(140, 64);
-    const Id r = b.node(100, 64), t = b.node(60, 64);
+    DocBuilder b;
+    const Id p = b.node_sized(140, 64);
+    const Id r = b.node_sized(100, 64), t = b.node_sized(60, 64);
     b.edge(p, r);
     b.edge(p, t);
     layout_layered(b.doc, Dir::Down);
@@ -146,11 +126,11 @@ TEST(LayeredLayout, EqualKeysKeepQueueOrder) {
 }
 
 TEST(LayeredLayout, IgnoresSelfLoopsAxisMilestoneAndMissingEnds) {
-    Builder b;
-    const Id a = b.node(140, 64);
-    const Id axis = b.node(500, 8, Role::Axis, 7.5f, 9.25f);
-    const Id mile = b.node(16, 16, Role::Milestone, -3.0f, 4.0f);
-    const Id c = b.node(140, 64);
+    DocBuilder b;
+    const Id a = b.node_sized(140, 64);
+    const Id axis = b.node_at(7.5f, 9.25f, 500, 8, Role::Axis);
+    const Id mile = b.node_at(-3.0f, 4.0f, 16, 16, Role::Milestone);
+    const Id c = b.node_sized(140, 64);
     b.edge(a, a);
     b.edge(a, axis);
     b.edge(mile, c);
@@ -164,17 +144,17 @@ TEST(LayeredLayout, IgnoresSelfLoopsAxisMilestoneAndMissingEnds) {
 }
 
 TEST(LayeredLayout, WithoutNormalNodesNothingChanges) {
-    Builder b;
-    b.node(500, 8, Role::Axis, 1.5f, 2.5f);
+    DocBuilder b;
+    b.node_at(1.5f, 2.5f, 500, 8, Role::Axis);
     const Doc before = b.doc;
     layout_layered(b.doc, Dir::Down);
     EXPECT_EQ(b.doc, before);
 }
 
 TEST(LayeredLayout, SkippingEdgeLeavesIntermediateLayersAlone) {
-    Builder b;
-    const Id a = b.node(140, 64), c = b.node(140, 64), d = b.node(140, 64), e = b.node(140, 64);
-    const Id side = b.node(140, 64);
+    DocBuilder b;
+    const Id a = b.node_sized(140, 64), c = b.node_sized(140, 64), d = b.node_sized(140, 64), e = b.node_sized(140, 64);
+    const Id side = b.node_sized(140, 64);
     b.edge(a, c);
     b.edge(c, d);
     b.edge(d, e);
@@ -188,9 +168,9 @@ TEST(LayeredLayout, SkippingEdgeLeavesIntermediateLayersAlone) {
 }
 
 TEST(LayeredLayout, LongChainNeedsNoDeepRecursion) {
-    Builder b;
+    DocBuilder b;
     constexpr int N = 100000;
-    for (int i = 0; i < N; ++i) b.node(140, 64);
+    for (int i = 0; i < N; ++i) b.node_sized(140, 64);
     for (Id i = 1; i < N; ++i) b.edge(i, i + 1);
     b.edge(N, 1);  // and one cycle through all of it
     layout_layered(b.doc, Dir::Down);

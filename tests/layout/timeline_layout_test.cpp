@@ -4,38 +4,20 @@
 
 #include <vector>
 
+#include "layout_test_support.h"
+
 namespace corv {
 namespace {
 
-// Nodes get ids 1, 2, …; connectors ids from 1000 on.
-struct Builder {
-    Doc doc;
-    Id node(Role role, float x, float y, float w, float h) {
-        Node n;
-        n.id = doc.nodes.size() + 1;
-        n.x = x;
-        n.y = y;
-        n.w = w;
-        n.h = h;
-        n.role = role;
-        doc.nodes.push_back(n);
-        return n.id;
-    }
-    Id axis() { return node(Role::Axis, 100, 200, 50, 8); }          // centre line y = 204
-    Id milestone(float cx) { return node(Role::Milestone, cx - 8, 0, 16, 16); }
-    Id label(float w, float h = 40) { return node(Role::Normal, 0, 0, w, h); }
-    void edge(Id from, Id to) {
-        Edge e;
-        e.id = 1000 + doc.edges.size();
-        e.from = from;
-        e.to = to;
-        doc.edges.push_back(e);
-    }
-    Node& at(Id id) { return doc.nodes[id - 1]; }
+// The timeline's own pieces on top of the shared builder.
+struct TimelineBuilder : layout_test::DocBuilder {
+    Id axis() { return node_at(100, 200, 50, 8, Role::Axis); }  // centre line y = 204
+    Id milestone(float cx) { return node_at(cx - 8, 0, 16, 16, Role::Milestone); }
+    Id label(float w, float h = 40) { return node_at(0, 0, w, h); }
 };
 
 TEST(TimelineLayout, FiveLabelledMilestonesAlternateAroundTheAxis) {
-    Builder b;
+    TimelineBuilder b;
     const Id axis = b.axis();
     // Created out of left-to-right order; connectors in both directions.
     const float keys[] = {300, 100, 500, 200, 400};
@@ -80,7 +62,7 @@ TEST(TimelineLayout, StepAndLabelDistance) {
         {0, 2.0f, 110.0f, 84.0f},                   // no label: g = 0
     };
     for (const Case& c : cases) {
-        Builder b;
+        TimelineBuilder b;
         b.doc.gap = c.gap;
         b.axis();
         const Id m1 = b.milestone(0), m2 = b.milestone(10);
@@ -100,7 +82,7 @@ TEST(TimelineLayout, StepAndLabelDistance) {
 }
 
 TEST(TimelineLayout, EqualCentresKeepNodeOrder) {
-    Builder b;
+    TimelineBuilder b;
     b.axis();
     const Id first = b.milestone(50), second = b.milestone(50), left = b.milestone(-10);
     layout_timeline(b.doc);
@@ -110,11 +92,11 @@ TEST(TimelineLayout, EqualCentresKeepNodeOrder) {
 }
 
 TEST(TimelineLayout, LabelIsTheFirstConnectedNormalNode) {
-    Builder b;
+    TimelineBuilder b;
     const Id axis = b.axis();
     const Id m = b.milestone(0), other = b.milestone(50);
-    const Id second_axis = b.node(Role::Axis, 1, 2, 3, 4);
-    const Id l1 = b.label(100), l2 = b.node(Role::Normal, 5, 6, 100, 40);
+    const Id second_axis = b.node_at(1, 2, 3, 4, Role::Axis);
+    const Id l1 = b.label(100), l2 = b.node_at(5, 6, 100, 40);
     b.edge(m, m);            // self-loop
     b.edge(m, other);        // another milestone
     b.edge(second_axis, m);  // an Axis node
@@ -134,7 +116,7 @@ TEST(TimelineLayout, LabelIsTheFirstConnectedNormalNode) {
 }
 
 TEST(TimelineLayout, SharedLabelEndsWhereTheLaterMilestonePutsIt) {
-    Builder b;
+    TimelineBuilder b;
     b.axis();
     const Id m1 = b.milestone(0), m2 = b.milestone(10);
     const Id l = b.label(100);
@@ -146,7 +128,7 @@ TEST(TimelineLayout, SharedLabelEndsWhereTheLaterMilestonePutsIt) {
 }
 
 TEST(TimelineLayout, AxisWithoutMilestonesIs140Wide) {
-    Builder b;
+    TimelineBuilder b;
     const Id axis = b.axis();
     const Id loose = b.label(100);
     b.at(loose).x = 3.5f;
@@ -156,7 +138,7 @@ TEST(TimelineLayout, AxisWithoutMilestonesIs140Wide) {
 }
 
 TEST(TimelineLayout, WithoutAxisNothingChanges) {
-    Builder b;
+    TimelineBuilder b;
     b.milestone(40);
     const Doc before = b.doc;
     layout_timeline(b.doc);

@@ -3,38 +3,19 @@
 #include <cmath>
 #include <limits>
 
+#include "doc_test_support.h"
 #include "model/hit_test.h"
 
 namespace corv {
 namespace {
 
-Node make_node(Id id, Shape shape, float x, float y, float w, float h, Role role = Role::Normal) {
-    Node n;
-    n.id = id;
-    n.shape = shape;
-    n.x = x;
-    n.y = y;
-    n.w = w;
-    n.h = h;
-    n.role = role;
-    return n;
-}
 
-Edge make_edge(Id id, Id from, Id to, std::string label = {}) {
-    Edge e;
-    e.id = id;
-    e.from = from;
-    e.to = to;
-    e.label = std::move(label);
-    e.style.width = 1.5f;
-    e.style.font_size = 12.0f;
-    e.style.routing = Routing::Straight;
-    return e;
-}
+using doc_test::shaped_node;
+using doc_test::straight_edge;
 
 TEST(NodeAt, LaterNodeWinsWhereTheyOverlap) {
     Doc doc;
-    doc.nodes = {make_node(1, Shape::Rect, 0, 0, 100, 100), make_node(2, Shape::Rect, 50, 50, 100, 100)};
+    doc.nodes = {shaped_node(1, Shape::Rect, 0, 0, 100, 100), shaped_node(2, Shape::Rect, 50, 50, 100, 100)};
     EXPECT_EQ(node_at(doc, {75, 75}, 1.0f), Id{2});
     EXPECT_EQ(node_at(doc, {25, 25}, 1.0f), Id{1});
     EXPECT_EQ(node_at(doc, {200, 200}, 1.0f), std::nullopt);
@@ -51,17 +32,18 @@ struct NodeCase {
 
 TEST(NodeAt, ToleranceOutlineAndSafeBox) {
     const NodeCase cases[] = {
-        {"beside a large rect", make_node(1, Shape::Rect, 0, 0, 140, 64), {-2, 30}, 1, false},
-        {"beside a small node", make_node(1, Shape::Rect, 0, 0, 25, 25), {-2, 10}, 1, true},
-        {"small node, any shape, box corner", make_node(1, Shape::Ellipse, 0, 0, 25, 25), {1, 1}, 1, true},
-        {"small node at zoom 2: outline decides", make_node(1, Shape::Ellipse, 0, 0, 25, 25), {1, 1}, 2, false},
-        {"ellipse corner outside safe box", make_node(1, Shape::Ellipse, 0, 0, 140, 64), {5, 5}, 1, false},
-        {"ellipse centre", make_node(1, Shape::Ellipse, 0, 0, 140, 64), {70, 32}, 1, true},
-        {"star notch inside safe box", make_node(1, Shape::Star, 0, 0, 100, 96), {74, 26}, 1, true},
-        {"star notch near the corner", make_node(1, Shape::Star, 0, 0, 100, 96), {80, 15}, 1, false},
-        {"axis by its grown box", make_node(1, Shape::Rect, 0, 0, 500, 40, Role::Axis), {-2, 5}, 1, true},
-        {"milestone by its grown box", make_node(1, Shape::Diamond, 0, 0, 100, 100, Role::Milestone), {1, 1}, 1, true},
-        {"tolerance shrinks with zoom", make_node(1, Shape::Rect, 0, 0, 25, 25), {-2, 10}, 2, false},
+        {"beside a large rect", shaped_node(1, Shape::Rect, 0, 0, 140, 64), {-2, 30}, 1, false},
+        {"beside a small node", shaped_node(1, Shape::Rect, 0, 0, 25, 25), {-2, 10}, 1, true},
+        {"small node, any shape, box corner", shaped_node(1, Shape::Ellipse, 0, 0, 25, 25), {1, 1}, 1, true},
+        {"small node at zoom 2: outline decides", shaped_node(1, Shape::Ellipse, 0, 0, 25, 25), {1, 1}, 2, false},
+        {"ellipse corner outside safe box", shaped_node(1, Shape::Ellipse, 0, 0, 140, 64), {5, 5}, 1, false},
+        {"ellipse centre", shaped_node(1, Shape::Ellipse, 0, 0, 140, 64), {70, 32}, 1, true},
+        {"star notch inside safe box", shaped_node(1, Shape::Star, 0, 0, 100, 96), {74, 26}, 1, true},
+        {"star notch near the corner", shaped_node(1, Shape::Star, 0, 0, 100, 96), {80, 15}, 1, false},
+        {"axis by its grown box", shaped_node(1, Shape::Rect, 0, 0, 500, 40, Role::Axis), {-2, 5}, 1, true},
+        {"milestone by its grown box", shaped_node(1, Shape::Diamond, 0, 0, 100, 100, Role::Milestone), {1, 1}, 1,
+         true},
+        {"tolerance shrinks with zoom", shaped_node(1, Shape::Rect, 0, 0, 25, 25), {-2, 10}, 2, false},
     };
     for (const NodeCase& c : cases) {
         Doc doc;
@@ -72,7 +54,7 @@ TEST(NodeAt, ToleranceOutlineAndSafeBox) {
 
 TEST(NodeAt, NothingThroughAnEmptyView) {
     Doc doc;
-    doc.nodes = {make_node(1, Shape::Rect, 0, 0, 100, 100)};
+    doc.nodes = {shaped_node(1, Shape::Rect, 0, 0, 100, 100)};
     EXPECT_EQ(node_at(doc, {50, 50}, 0.0f), std::nullopt);
     EXPECT_EQ(node_at(doc, {50, 50}, -1.0f), std::nullopt);
     EXPECT_EQ(node_at(doc, {50, 50}, std::numeric_limits<float>::quiet_NaN()), std::nullopt);
@@ -103,9 +85,9 @@ TEST(RouteGeometry, DistanceAndHalfPoint) {
 // and (10, 9)-(100, 9).
 Doc parallel_doc() {
     Doc doc;
-    doc.nodes = {make_node(1, Shape::Rect, 0, 0, 10, 10), make_node(2, Shape::Rect, 100, 0, 10, 10),
-                 make_node(3, Shape::Rect, 0, 4, 10, 10), make_node(4, Shape::Rect, 100, 4, 10, 10)};
-    doc.edges = {make_edge(10, 1, 2), make_edge(11, 3, 4)};
+    doc.nodes = {shaped_node(1, Shape::Rect, 0, 0, 10, 10), shaped_node(2, Shape::Rect, 100, 0, 10, 10),
+                 shaped_node(3, Shape::Rect, 0, 4, 10, 10), shaped_node(4, Shape::Rect, 100, 4, 10, 10)};
+    doc.edges = {straight_edge(10, 1, 2), straight_edge(11, 3, 4)};
     return doc;
 }
 
@@ -121,7 +103,7 @@ TEST(EdgeAt, NearestWithinToleranceEarlierOnTies) {
 
 TEST(EdgeAt, LabelBoxCountsAsOnTheLine) {
     Doc doc = parallel_doc();
-    doc.edges = {make_edge(10, 1, 2, "Label")};
+    doc.edges = {straight_edge(10, 1, 2, "Label")};
     const NodeIndex index(doc.nodes);
     // The label box is centred on (55, 5) and 17.6 high.
     EXPECT_EQ(edge_at(doc, index, {55, 13.5f}, 1.0f), Id{10});
@@ -131,7 +113,7 @@ TEST(EdgeAt, LabelBoxCountsAsOnTheLine) {
 
 TEST(EdgeAt, MissingEndsAndKeptRoutes) {
     Doc doc = parallel_doc();
-    doc.edges.push_back(make_edge(12, 1, 99));
+    doc.edges.push_back(straight_edge(12, 1, 99));
     const NodeIndex index(doc.nodes);
     EXPECT_EQ(edge_at(doc, index, {50, 7}, 1.0f), Id{10});
     // Routes kept by the caller are used as given.

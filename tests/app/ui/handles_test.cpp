@@ -2,21 +2,13 @@
 
 #include <vector>
 
+#include "tests/model/doc_test_support.h"
 #include "app/ui/handles.h"
 
 namespace corv {
 namespace {
 
-Node node(Id id, float x, float y, float w, float h, Role role = Role::Normal) {
-    Node n;
-    n.id = id;
-    n.x = x;
-    n.y = y;
-    n.w = w;
-    n.h = h;
-    n.role = role;
-    return n;
-}
+using doc_test::box_node;
 
 View view(Vec2 origin, Vec2 pan, float zoom) {
     View v;
@@ -28,7 +20,7 @@ View view(Vec2 origin, Vec2 pan, float zoom) {
 
 TEST(ConnectionHandles, EighteenPointsOutsideAtEveryZoom) {
     Doc doc;
-    doc.nodes = {node(1, 100, 100, 50, 40), node(2, 0, 0, 500, 10, Role::Axis)};
+    doc.nodes = {box_node(1, 100, 100, 50, 40), box_node(2, 0, 0, 500, 10, Role::Axis)};
     // Screen box (210, 220)-(310, 300).
     const View v = view({0, 0}, {10, 20}, 2.0f);
     EXPECT_EQ(connection_handles(doc, 1, v),
@@ -40,7 +32,8 @@ TEST(ConnectionHandles, EighteenPointsOutsideAtEveryZoom) {
 
 TEST(ConnectionHandleAt, WhoseHandlesAndWhen) {
     Doc doc;
-    doc.nodes = {node(1, 100, 100, 50, 40), node(2, 400, 100, 50, 40), node(3, 0, 300, 500, 10, Role::Axis)};
+    doc.nodes = {box_node(1, 100, 100, 50, 40), box_node(2, 400, 100, 50, 40),
+                 box_node(3, 0, 300, 500, 10, Role::Axis)};
     const View v = view({0, 0}, {0, 0}, 1.0f);
     const Vec2 top1{125, 82};
     const std::vector<Id> one = {1}, two = {1, 2};
@@ -62,7 +55,7 @@ TEST(ConnectionHandleAt, WhoseHandlesAndWhen) {
 
 TEST(ResizeHandles, PositionsInHandleOrder) {
     Doc doc;
-    doc.nodes = {node(1, 10, 20, 100, 50)};
+    doc.nodes = {box_node(1, 10, 20, 100, 50)};
     const View v = view({5, 5}, {0, 0}, 1.0f);
     EXPECT_EQ(resize_handle_positions(doc, 1, v),
               (std::vector<Vec2>{{15, 25}, {65, 25}, {115, 25}, {115, 50}, {115, 75}, {65, 75}, {15, 75}, {15, 50}}));
@@ -71,7 +64,8 @@ TEST(ResizeHandles, PositionsInHandleOrder) {
 
 TEST(ResizeHandleAt, OnlyTheSingleSelectedNonMilestone) {
     Doc doc;
-    doc.nodes = {node(1, 10, 20, 100, 50), node(2, 300, 20, 4, 4), node(3, 500, 20, 40, 40, Role::Milestone)};
+    doc.nodes = {box_node(1, 10, 20, 100, 50), box_node(2, 300, 20, 4, 4),
+                 box_node(3, 500, 20, 40, 40, Role::Milestone)};
     const View v = view({0, 0}, {0, 0}, 1.0f);
     const std::vector<Id> one = {1}, two = {1, 2}, tiny = {2}, milestone = {3};
     EXPECT_EQ(resize_handle_at(doc, v, one, {116, 46}), (std::pair{Id{1}, ResizeHandle::Right}));
@@ -85,7 +79,7 @@ TEST(ResizeHandleAt, OnlyTheSingleSelectedNonMilestone) {
 
 TEST(CanvasHitTests, ThroughTheView) {
     Doc doc;
-    doc.nodes = {node(1, 10, 20, 100, 50)};
+    doc.nodes = {box_node(1, 10, 20, 100, 50)};
     const View v = view({100, 50}, {20, 10}, 2.0f);
     EXPECT_EQ(node_at(doc, v, {100 + 20 + 2 * 50, 50 + 10 + 2 * 40}), Id{1});
     EXPECT_EQ(node_at(doc, v, {100, 50}), std::nullopt);

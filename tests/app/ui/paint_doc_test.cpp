@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/model/doc_test_support.h"
 #include "app/ui/paint_doc.h"
 #include "headless_imgui.h"
 #include "model/doc_ops.h"
@@ -10,29 +11,18 @@
 namespace corv {
 namespace {
 
+// Painted nodes carry the default style; 100 × 50 unless told otherwise.
 Node node(Id id, Shape shape, float x, float y, float w = 100, float h = 50) {
-    Node n;
-    n.id = id;
-    n.shape = shape;
-    n.x = x;
-    n.y = y;
-    n.w = w;
-    n.h = h;
+    Node n = doc_test::shaped_node(id, shape, x, y, w, h);
     n.style = default_style();
     return n;
 }
 
+// Painted connectors are grey with an arrow head.
 Edge edge(Id id, Id from, Id to, std::string label = {}) {
-    Edge e;
-    e.id = id;
-    e.from = from;
-    e.to = to;
-    e.label = std::move(label);
+    Edge e = doc_test::straight_edge(id, from, to, std::move(label));
     e.style.color = {69, 90, 100, 255};
-    e.style.width = 1.5f;
     e.style.arrow_end = true;
-    e.style.routing = Routing::Straight;
-    e.style.font_size = 12.0f;
     return e;
 }
 

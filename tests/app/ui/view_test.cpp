@@ -3,21 +3,14 @@
 #include <cmath>
 #include <optional>
 
+#include "tests/model/doc_test_support.h"
 #include "app/ui/view.h"
 #include "model/types.h"
 
 namespace corv {
 namespace {
 
-Node box_node(Id id, float x, float y, float w, float h) {
-    Node n;
-    n.id = id;
-    n.x = x;
-    n.y = y;
-    n.w = w;
-    n.h = h;
-    return n;
-}
+using doc_test::box_node;
 
 Doc doc_of(std::initializer_list<Node> nodes) {
     Doc doc;
