@@ -60,8 +60,7 @@ Doc flowchart(Routing routing, bool all_rounded = false) {
 }
 
 // Every connector's route, with the id index built once as callers do.
-void BM_EdgeRouteAll(benchmark::State& state) {
-    const Doc doc = flowchart(static_cast<Routing>(state.range(0)));
+void route_every_connector(benchmark::State& state, const Doc& doc) {
     for (auto _ : state) {
         const NodeIndex index(doc.nodes);
         std::size_t points = 0;
@@ -71,6 +70,11 @@ void BM_EdgeRouteAll(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(points);
     }
+}
+
+void BM_EdgeRouteAll(benchmark::State& state) {
+    const Doc doc = flowchart(static_cast<Routing>(state.range(0)));
+    route_every_connector(state, doc);
     state.counters["connectors"] = static_cast<double>(doc.edges.size());
 }
 BENCHMARK(BM_EdgeRouteAll)
@@ -81,16 +85,7 @@ BENCHMARK(BM_EdgeRouteAll)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EdgeRouteAllRoundedStraight(benchmark::State& state) {
-    const Doc doc = flowchart(Routing::Straight, true);
-    for (auto _ : state) {
-        const NodeIndex index(doc.nodes);
-        std::size_t points = 0;
-        for (const Edge& e : doc.edges) {
-            const auto route = edge_route(doc, index, e);
-            if (route) points += route->size();
-        }
-        benchmark::DoNotOptimize(points);
-    }
+    route_every_connector(state, flowchart(Routing::Straight, true));
 }
 BENCHMARK(BM_EdgeRouteAllRoundedStraight)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "model/hit_test.h"
 #include "model/route_bounds.h"
 #include "model/ui_lang.h"
+#include "headless_imgui.h"
 
 namespace corv {
 namespace {
@@ -184,14 +185,7 @@ TEST(CanvasScene, HitTestsAgreeWithTheModelEverywhere) {
 // Where no point lies within the merge distance of the next, the scene
 // painter leaves exactly what paint_doc leaves.
 TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(2000, 1000);
-    io.IniFilename = nullptr;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    corv::testing::create_headless_context(ImVec2(2000, 1000));
     Doc d = sample_doc();
     d.nodes[2].style.dashed = true;
     d.nodes[3].style.shadow = true;
@@ -200,17 +194,11 @@ TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
     const CanvasScene scene = build_scene(d);
     for (const ViewTransform vt : {ViewTransform{{20, 30}, 1.0f}, ViewTransform{{-300, -100}, 2.5f}}) {
         ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(2000, 1000));
-        ImGui::Begin("a", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        ImDrawList& a = *ImGui::GetWindowDrawList();
+        ImDrawList& a = *corv::testing::begin_full_window("a");
         Painter pa{&a, nullptr, 1.0f};
         paint_doc(pa, d, vt, d.nodes[4].id, d.edges[4].id);
         ImGui::End();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(2000, 1000));
-        ImGui::Begin("b", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        ImDrawList& b = *ImGui::GetWindowDrawList();
+        ImDrawList& b = *corv::testing::begin_full_window("b");
         Painter pb{&b, nullptr, 1.0f};
         paint_scene(pb, scene, vt, d.nodes[4].id, d.edges[4].id);
         ImGui::End();
@@ -233,15 +221,8 @@ TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
 class CanvasFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        corv::testing::create_headless_context(ImVec2(800, 600));
+        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
         app.start_page = false;
         UI_LANG.store(1);
     }
