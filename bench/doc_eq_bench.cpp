@@ -38,7 +38,7 @@ void BM_DocCopy(benchmark::State& state) {
     const Doc a = big_doc(state.range(0) != 0);
     for (auto _ : state) {
         Doc copy = a;
-        benchmark::DoNotOptimize(copy.nodes.data());
+        benchmark::DoNotOptimize(copy.nodes.size());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/undo.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -10,6 +11,8 @@ namespace corv {
 
 namespace {
 
+// Snapshots share the chunks of nodes and connectors that did not change, so
+// a long history of a large document costs little more than the document.
 void push_step(AppState& app, UndoStep step) {
     const bool full = app.undo.size() >= UNDO_LIMIT;
     app.undo.push_back(std::move(step));
@@ -20,21 +23,22 @@ void push_step(AppState& app, UndoStep step) {
 
 DocumentFile current_file(const AppState& app) { return DocumentFile{app.path, app.display_name}; }
 
+// One pass over the nodes with a set of the (usually few) selected ids.
 void prune_selection(AppState& app) {
-    std::unordered_set<Id> node_ids;
-    node_ids.reserve(app.doc.nodes.size());
-    for (const Node& node : app.doc.nodes) node_ids.insert(node.id);
-    std::erase_if(app.selection, [&](Id id) { return !node_ids.contains(id); });
+    const Doc& doc = app.doc;
+    if (!app.selection.empty()) {
+        std::unordered_set<Id> missing(app.selection.begin(), app.selection.end());
+        for (const Node& node : doc.nodes) {
+            missing.erase(node.id);
+            if (missing.empty()) break;
+        }
+        std::erase_if(app.selection, [&](Id id) { return missing.contains(id); });
+    }
 
     if (app.selected_edge) {
-        bool exists = false;
-        for (const Edge& edge : app.doc.edges) {
-            if (edge.id == *app.selected_edge) {
-                exists = true;
-                break;
-            }
-        }
-        if (!exists) app.selected_edge.reset();
+        const Id wanted = *app.selected_edge;
+        if (std::none_of(doc.edges.begin(), doc.edges.end(), [&](const Edge& e) { return e.id == wanted; }))
+            app.selected_edge.reset();
     }
 }
 

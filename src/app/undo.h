@@ -15,7 +15,8 @@ inline constexpr std::size_t UNDO_LIMIT = 200;
 
 // Records `snapshot` (normally the document just before a change) as the
 // newest undo step: drops the oldest beyond UNDO_LIMIT, empties the redo
-// list and marks the document modified.
+// list and marks the document modified. The snapshot shares the document's
+// chunks: take references for writing into app.doc only after this call.
 void push_undo(AppState& app, Doc snapshot);
 
 // One step back (`undo` true) or forward. Finishes a running text edit first;

@@ -98,7 +98,7 @@ ChildrenMap build_children(const Doc& doc, const std::vector<Id>& roots) {
     return children;
 }
 
-TreeLevels compute_levels(const std::vector<Node>& nodes, const ChildrenMap& children,
+TreeLevels compute_levels(const NodeList& nodes, const ChildrenMap& children,
                           const std::vector<Id>& roots, Dir dir) {
     const TreeNodeIndex index(nodes);
     TreeLevels levels{TreeIdMap<unsigned>(index.dense_bound()), {}};

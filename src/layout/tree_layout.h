@@ -51,7 +51,7 @@ ChildrenMap build_children(const Doc& doc, const std::vector<Id>& roots);
 
 // Depth of every node below `roots` and the largest main size per depth
 // (h for Down, w for Right).
-TreeLevels compute_levels(const std::vector<Node>& nodes, const ChildrenMap& children,
+TreeLevels compute_levels(const NodeList& nodes, const ChildrenMap& children,
                           const std::vector<Id>& roots, Dir dir);
 
 // Extent of the subtree of `id` across the direction of flow; memoised.

@@ -12,7 +12,7 @@ class TreeNodeIndex {
 public:
     static constexpr std::uint32_t NONE = IdIndex::NONE;
 
-    explicit TreeNodeIndex(const std::vector<Node>& nodes) : nodes_(&nodes), index_(nodes) {}
+    explicit TreeNodeIndex(const NodeList& nodes) : nodes_(&nodes), index_(nodes) {}
 
     // One past the largest id when flat per-id tables fit, else 0.
     Id dense_bound() const { return index_.dense_bound(); }
@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    const std::vector<Node>* nodes_;
+    const NodeList* nodes_;
     IdIndex index_;
 };
 

@@ -25,7 +25,7 @@ Id add_node(Doc& doc, Shape shape, float cx, float cy, std::string_view text, co
 
 namespace {
 
-std::optional<Id> parent_of(const std::vector<Edge>& edges, Id node) {
+std::optional<Id> parent_of(const EdgeList& edges, Id node) {
     for (const Edge& e : edges)
         if (e.to == node && e.from != node) return e.from;
     return std::nullopt;
@@ -37,7 +37,7 @@ bool contains(const std::vector<Id>& ids, Id id) {
 
 }  // namespace
 
-unsigned node_depth(const std::vector<Edge>& edges, Id node) {
+unsigned node_depth(const EdgeList& edges, Id node) {
     std::vector<Id> visited{node};
     unsigned depth = 0;
     Id current = node;
@@ -50,7 +50,7 @@ unsigned node_depth(const std::vector<Edge>& edges, Id node) {
     return depth;
 }
 
-std::pair<bool, Id> branch_head(const std::vector<Edge>& edges, Id node) {
+std::pair<bool, Id> branch_head(const EdgeList& edges, Id node) {
     std::vector<Id> visited{node};
     Id current = node;
     while (true) {
@@ -62,14 +62,14 @@ std::pair<bool, Id> branch_head(const std::vector<Edge>& edges, Id node) {
     }
 }
 
-std::vector<Id> child_ids(const std::vector<Edge>& edges, Id node) {
+std::vector<Id> child_ids(const EdgeList& edges, Id node) {
     std::vector<Id> children;
     for (const Edge& e : edges)
         if (e.from == node && e.to != node && !contains(children, e.to)) children.push_back(e.to);
     return children;
 }
 
-std::vector<Id> node_ids(const std::vector<Node>& nodes) {
+std::vector<Id> node_ids(const NodeList& nodes) {
     std::vector<Id> ids;
     ids.reserve(nodes.size());
     for (const Node& n : nodes) ids.push_back(n.id);

@@ -54,22 +54,22 @@ constexpr Style default_style() {
 Id add_node(Doc& doc, Shape shape, float cx, float cy, std::string_view text, const Style& style);
 
 // Steps from `node` up its parent chain until a root or a node seen before.
-unsigned node_depth(const std::vector<Edge>& edges, Id node);
+unsigned node_depth(const EdgeList& edges, Id node);
 
 // The ancestor directly below a root. The flag is false for a root and when
 // the walk closes a cycle; callers use the id only when it is true.
-std::pair<bool, Id> branch_head(const std::vector<Edge>& edges, Id node);
+std::pair<bool, Id> branch_head(const EdgeList& edges, Id node);
 
 // `to` ends of the connectors from `node`, self-loops left out, each once.
-std::vector<Id> child_ids(const std::vector<Edge>& edges, Id node);
+std::vector<Id> child_ids(const EdgeList& edges, Id node);
 
-std::vector<Id> node_ids(const std::vector<Node>& nodes);
+std::vector<Id> node_ids(const NodeList& nodes);
 
 // Whole-value equality: texts byte by byte, floats as numbers (NaN equals nothing).
 inline bool doc_eq(const Doc& a, const Doc& b) { return a == b; }
-inline bool edges_eq(const std::vector<Edge>& a, const std::vector<Edge>& b) { return a == b; }
+inline bool edges_eq(const EdgeList& a, const EdgeList& b) { return a == b; }
 
-inline std::vector<Node> clone_nodes(const std::vector<Node>& nodes) { return nodes; }
-inline std::vector<Edge> clone_edges(const std::vector<Edge>& edges) { return edges; }
+inline NodeList clone_nodes(const NodeList& nodes) { return nodes; }
+inline EdgeList clone_edges(const EdgeList& edges) { return edges; }
 
 }  // namespace corv

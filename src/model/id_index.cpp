@@ -25,7 +25,7 @@ IdIndex::IdIndex(std::span<const Id> ids) {
     build(ids.size(), [&](std::size_t i) { return ids[i]; });
 }
 
-IdIndex::IdIndex(const std::vector<Node>& nodes) {
+IdIndex::IdIndex(const NodeList& nodes) {
     build(nodes.size(), [&](std::size_t i) { return nodes[i].id; });
 }
 

@@ -21,7 +21,7 @@ public:
     // Indexes the ids by their position in the list.
     explicit IdIndex(std::span<const Id> ids);
     // Indexes the nodes' ids by the nodes' positions.
-    explicit IdIndex(const std::vector<Node>& nodes);
+    explicit IdIndex(const NodeList& nodes);
 
     // Position of the first occurrence of `id`, or NONE.
     std::uint32_t find(Id id) const {

@@ -150,7 +150,7 @@ Vec2 clip_to_outline(const Polygon& outline, Vec2 from, Vec2 to) {
 
 }  // namespace
 
-NodeIndex::NodeIndex(const std::vector<Node>& nodes) : index_(nodes) {}
+NodeIndex::NodeIndex(const NodeList& nodes) : index_(nodes) {}
 
 Route straight_route(const Rect& source_box, Shape source_shape, const Rect& target_box,
                      Shape target_shape) {

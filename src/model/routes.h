@@ -35,7 +35,7 @@ using Route = std::vector<Vec2>;
 class NodeIndex {
 public:
     NodeIndex() = default;
-    explicit NodeIndex(const std::vector<Node>& nodes);
+    explicit NodeIndex(const NodeList& nodes);
 
     // Position of the first node with this id.
     std::optional<std::size_t> find(Id id) const {

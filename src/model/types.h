@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/chunked_vector.h"
+
 namespace corv {
 
 using Id = std::uint64_t;
@@ -90,10 +92,15 @@ struct Edge {
     bool operator==(const Edge&) const = default;
 };
 
+// Nodes and connectors in shared chunks: copies of a document (the undo
+// history, the canvas scene) share what neither has changed.
+using NodeList = ChunkedVector<Node>;
+using EdgeList = ChunkedVector<Edge>;
+
 struct Doc {
     DiagramKind kind = DiagramKind::Free;
-    std::vector<Node> nodes;
-    std::vector<Edge> edges;
+    NodeList nodes;
+    EdgeList edges;
     Id next_id = 1;
     std::uint64_t theme = 0;
     Dir dir = Dir::Down;
