@@ -4,26 +4,12 @@
 
 #include "app/undo.h"
 #include "layout/auto_layout.h"
+#include "model/doc_ops.h"
 #include "model/text_measure.h"
 
 namespace corv {
 
 namespace {
-
-// The first element with the id, as the text field and the commands find it.
-Node* find_node(Doc& doc, Id id) {
-    for (Node& node : doc.nodes) {
-        if (node.id == id) return &node;
-    }
-    return nullptr;
-}
-
-Edge* find_edge(Doc& doc, Id id) {
-    for (Edge& edge : doc.edges) {
-        if (edge.id == id) return &edge;
-    }
-    return nullptr;
-}
 
 std::string* element_text(Doc& doc, EditTarget target, Id id) {
     switch (target) {

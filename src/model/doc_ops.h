@@ -65,6 +65,13 @@ std::vector<Id> child_ids(const EdgeList& edges, Id node);
 
 std::vector<Id> node_ids(const NodeList& nodes);
 
+// The first node or connector with the id, or null. The writing forms search
+// through a reading view and copy only the chunk that holds the element.
+const Node* find_node(const Doc& doc, Id id);
+Node* find_node(Doc& doc, Id id);
+const Edge* find_edge(const Doc& doc, Id id);
+Edge* find_edge(Doc& doc, Id id);
+
 // Whole-value equality: texts byte by byte, floats as numbers (NaN equals nothing).
 inline bool doc_eq(const Doc& a, const Doc& b) { return a == b; }
 inline bool edges_eq(const EdgeList& a, const EdgeList& b) { return a == b; }

@@ -239,3 +239,37 @@ TEST(Undo, DropUnchangedUndoRemovesOnlyAnEqualNewestStep) {
 
 }  // namespace
 }  // namespace corv
+
+namespace corv {
+namespace {
+
+std::size_t shared_chunks(const NodeList& a, const NodeList& b) {
+    std::size_t same = 0;
+    for (std::size_t k = 0; k < std::min(a.chunk_count(), b.chunk_count()); ++k) same += a.chunk_id(k) == b.chunk_id(k);
+    return same;
+}
+
+// A text edit on one node of a large document: the snapshot it leaves shares
+// every chunk but the edited one, and undo and redo give back whole values.
+TEST(Undo, SnapshotsOfALargeDocumentShareWhatDidNotChange) {
+    AppState app;
+    app.doc = doc_with_nodes(5000);
+    const Doc original = app.doc;
+    const Id target = app.doc.nodes[3000].id;
+    start_text_edit(app, EditTarget::Node, target, std::string("new text"));
+    finish_text_edit(app);
+    ASSERT_EQ(app.undo.size(), 1u);
+    const std::size_t chunks = app.doc.nodes.chunk_count();
+    EXPECT_EQ(shared_chunks(app.undo.back().doc.nodes, app.doc.nodes), chunks - 1);
+    EXPECT_EQ(find_node(std::as_const(app.doc), target)->text, "new text");
+    const Doc edited = app.doc;
+
+    undo_redo(app, true);
+    EXPECT_TRUE(doc_eq(app.doc, original));
+    EXPECT_EQ(find_node(std::as_const(app.doc), target)->text, "n");
+    undo_redo(app, false);
+    EXPECT_TRUE(doc_eq(app.doc, edited));
+}
+
+}  // namespace
+}  // namespace corv

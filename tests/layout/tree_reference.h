@@ -44,7 +44,7 @@ inline Children build_children(const Doc& doc, const std::vector<Id>& roots) {
         const Id u = work[pos];
         std::vector<Id> kids;
         for (Id c : child_ids(doc.edges, u)) {
-            const Node* n = find_node(doc, c);
+            const Node* n = reference::find_node(doc, c);
             if (!n || n->role != Role::Normal || contains(visited, c)) continue;
             visited.push_back(c);
             kids.push_back(c);
@@ -69,7 +69,7 @@ inline Levels compute_levels(const Doc& doc, const Children& children,
         const auto [id, d] = stack.back();
         stack.pop_back();
         levels.depth[id] = d;
-        const Node* n = find_node(doc, id);
+        const Node* n = reference::find_node(doc, id);
         const float size = !n ? 0.0f : dir == Dir::Down ? n->h : n->w;
         while (levels.sizes.size() <= d) levels.sizes.push_back(0.0f);
         levels.sizes[d] = std::max(levels.sizes[d], size);
@@ -94,7 +94,7 @@ inline const std::vector<Id>& kids_of(const Layout& l, Id id) {
 
 inline float subtree_extent(Layout& l, Id id) {
     if (l.memo.count(id)) return l.memo[id];
-    const Node* n = find_node(l.doc, id);
+    const Node* n = reference::find_node(l.doc, id);
     const float own = !n ? 0.0f : l.axis == 0 ? n->w : n->h;
     const std::vector<Id>& kids = kids_of(l, id);
     float sum = 0.0f;
@@ -174,7 +174,7 @@ inline void layout_mind_map(Doc& doc) {
             }
         }
     }
-    const Node* c = find_node(doc, centre);
+    const Node* c = reference::find_node(doc, centre);
     const float cx = c->x + c->w / 2.0f, cy = c->y + c->h / 2.0f, hw = c->w / 2.0f;
     const Children children = reference::build_children(doc, {centre});
     const auto count_nodes = [&](auto& self, Id id) -> std::size_t {
@@ -190,7 +190,7 @@ inline void layout_mind_map(Doc& doc) {
     };
     Side right{{}, 1.0f, 0}, left{{}, -1.0f, 0};
     for (Id b : children.at(centre)) {
-        const Node* n = find_node(doc, b);
+        const Node* n = reference::find_node(doc, b);
         const float bx = n->x + n->w / 2.0f;
         const std::size_t size = count_nodes(count_nodes, b);
         Side* side;
@@ -205,13 +205,13 @@ inline void layout_mind_map(Doc& doc) {
         std::vector<Id> ids = side->ids;
         bool off_line = true;
         for (Id b : ids) {
-            const Node* n = find_node(doc, b);
+            const Node* n = reference::find_node(doc, b);
             if (!(std::abs(n->y + n->h / 2.0f - cy) > 0.5f)) off_line = false;
         }
         if (ids.size() >= 2 && off_line)
             std::stable_sort(ids.begin(), ids.end(), [&](Id a, Id b) {
-                const Node* na = find_node(doc, a);
-                const Node* nb = find_node(doc, b);
+                const Node* na = reference::find_node(doc, a);
+                const Node* nb = reference::find_node(doc, b);
                 return std::strong_order(na->y + na->h / 2.0f, nb->y + nb->h / 2.0f) < 0;
             });
         const Levels levels = compute_levels(doc, children, ids, Dir::Right);
@@ -228,7 +228,7 @@ inline void layout_mind_map(Doc& doc) {
         }
         for (const auto& [id, p] : placement) {
             const unsigned d = levels.depth.at(id);
-            const float w = find_node(doc, id)->w;
+            const float w = reference::find_node(doc, id)->w;
             result[id] = {cx + side->s * (hw + 56.0f * g + starts[d]) + side->s * w / 2.0f,
                           p.first};
         }

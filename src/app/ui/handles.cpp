@@ -2,15 +2,11 @@
 
 #include <cmath>
 
+#include "model/doc_ops.h"
+
 namespace corv {
 
 namespace {
-
-const Node* find_node(const Doc& doc, Id id) {
-    for (const Node& n : doc.nodes)
-        if (n.id == id) return &n;
-    return nullptr;
-}
 
 bool usable(const View& view) { return view.zoom > 0.0f; }
 
