@@ -203,9 +203,12 @@ LineMetrics GlyphCache::measure(std::string_view line, float size, bool bold) co
 void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool bold, Vec2 pos,
                       ImU32 color, float ppp) {
     const FontFace* face = measuring_face(bold);
-    if (!face || !(size > 0.0f) || !(ppp > 0.0f)) return;
-    const float upem = static_cast<float>(face->units_per_em());
     const float px = size * ppp;
+    // A size that is not a number, not positive or beyond every float in
+    // pixels draws nothing; the raster size and pen phases below turn floats
+    // into integers and need finite values.
+    if (!face || !(size > 0.0f) || !(ppp > 0.0f) || !std::isfinite(px)) return;
+    const float upem = static_cast<float>(face->units_per_em());
     const float raster = raster_size(px);
     // Glyphs rasterized at a quantised size are placed unscaled (at most an
     // eighth of a pixel off); only text beyond the largest raster is scaled.
@@ -214,6 +217,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
     const int phases = raster < SUBPIXEL_BELOW ? 4 : 1;
     // Baseline on a whole pixel keeps the rows crisp.
     const float baseline = std::round((pos.y + size * static_cast<float>(face->ascender()) / upem) * ppp);
+    if (!std::isfinite(baseline) || !std::isfinite(pos.x * ppp)) return;
 
     ImTextureID bound = nullptr;
     bool pushed = false;
@@ -227,6 +231,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
         const GlyphId g = gm.glyph;
         if (k > 0 && kerns) sum += face->kerning(prev, g);
         const float pen = (pos.x + size * static_cast<float>(sum) / upem) * ppp;
+        if (!std::isfinite(pen)) break;  // the rest of the line lies beyond every float
         sum += gm.advance;
         prev = g;
 
@@ -248,6 +253,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
         const float x0 = whole + gl.left * scale, y0 = baseline + gl.top * scale;
         const ImVec2 a(x0 / ppp, y0 / ppp);
         const ImVec2 b((x0 + gl.width * scale) / ppp, (y0 + gl.height * scale) / ppp);
+        if (!std::isfinite(b.x) || !std::isfinite(b.y)) break;
         list.PrimReserve(6, 4);
         list.PrimRectUV(a, b, gl.uv0, gl.uv1, color);
     }

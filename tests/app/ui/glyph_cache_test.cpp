@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "app/ui/glyph_cache.h"
@@ -83,6 +84,39 @@ TEST_F(GlyphCacheTest, AtlasStartsAfreshWhenItOutgrowsItsBudget) {
     cache.begin_frame(2);
     EXPECT_EQ(cache.page_count(), 0u);
     EXPECT_EQ(textures.destroyed, static_cast<int>(pages));
+}
+
+// Sizes and positions a document may hold draw nothing or finite quads,
+// never an integer made from a float that does not fit one.
+TEST_F(GlyphCacheTest, SizesBeyondReasonDrawNothingOrFiniteQuads) {
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    constexpr float MAX = std::numeric_limits<float>::max();
+    struct Case {
+        float size;
+        Vec2 pos;
+        float ppp;
+        bool draws;
+    };
+    const Case cases[] = {
+        {NaN, {0, 0}, 1.0f, false},       {INF, {0, 0}, 1.0f, false},    {-INF, {0, 0}, 1.0f, false},
+        {-14.0f, {0, 0}, 1.0f, false},    {0.0f, {0, 0}, 1.0f, false},   {MAX, {0, 0}, 2.0f, false},
+        {14.0f, {NaN, 0}, 1.0f, false},   {14.0f, {0, INF}, 1.0f, false}, {14.0f, {0, 0}, NaN, false},
+        {14.0f, {MAX, 0}, 2.0f, false},   {MAX, {0, 0}, 1.0f, false},    {1e30f, {0, 0}, 1.0f, true},
+        {1e-30f, {0, 0}, 1.0f, true},     {14.0f, {-3e38f, 3e38f}, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        list->VtxBuffer.clear();
+        cache.draw(*list, "Hello world", c.size, false, c.pos, IM_COL32_WHITE, c.ppp);
+        EXPECT_EQ(vertices() > 0, c.draws) << c.size << " at " << c.pos.x << ", " << c.pos.y << " ppp " << c.ppp;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y)) << c.size;
+        }
+        const LineMetrics m = cache.measure("Hello world", c.size, false);
+        if (c.size >= 0.0f && c.size < 1e30f) {
+            EXPECT_TRUE(std::isfinite(m.width));
+        }
+    }
 }
 
 TEST_F(GlyphCacheTest, PaintTextCentresLinesWithTheCache) {
