@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -117,6 +118,26 @@ TEST_F(GlyphCacheTest, SizesBeyondReasonDrawNothingOrFiniteQuads) {
             EXPECT_TRUE(std::isfinite(m.width));
         }
     }
+}
+
+// An arrow Noto Sans lacks is drawn from the fallback that measured it: a
+// wide, flat glyph rather than the tall missing-glyph box, on the measured
+// advance.
+TEST_F(GlyphCacheTest, CharactersTheMeasuringFontLacksAreDrawnFromTheFallback) {
+    const std::string arrow = "\xE2\x86\x92";
+    cache.draw(*list, arrow, 40.0f, false, {0, 0}, IM_COL32_WHITE, 1.0f);
+    ASSERT_EQ(vertices(), 4);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        x0 = std::min(x0, v.pos.x);
+        x1 = std::max(x1, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        y1 = std::max(y1, v.pos.y);
+    }
+    EXPECT_GT(x1 - x0, 1.5f * (y1 - y0));
+    EXPECT_NEAR(x1 - x0, text_width(arrow, 40.0f, false), 8.0f);
+    const std::string label = "A " + arrow + " B";
+    EXPECT_NEAR(cache.measure(label, 14.0f, false).width, text_width(label, 14.0f, false), 1e-4f);
 }
 
 TEST_F(GlyphCacheTest, PaintTextCentresLinesWithTheCache) {
