@@ -191,8 +191,32 @@ public:
         if (fits_units(EXACT_FLOAT_LIMIT)) return std::nullopt;
         // limit ≥ size ≥ 0, so no units always fit, and the fit only fails
         // from some count on (every float step of the width is monotonic,
-        // even where a huge size makes it infinite): a binary search.
-        std::int64_t fit = 0, no_fit = EXACT_FLOAT_LIMIT;
+        // even where a huge size makes it infinite). The estimate is off by
+        // rounding only, unless the width overflows: gallop from it to a
+        // bracket, then halve the bracket.
+        const double per_unit = face_ ? static_cast<double>(size_) / em_
+                                      : static_cast<double>(size_) * factor_;
+        const double guess = std::floor(static_cast<double>(limit_) / per_unit);
+        const std::int64_t start = guess >= static_cast<double>(EXACT_FLOAT_LIMIT) ? EXACT_FLOAT_LIMIT - 1
+                                   : guess > 0.0                                  ? static_cast<std::int64_t>(guess)
+                                                                                  : 0;
+        std::int64_t fit = 0, no_fit = EXACT_FLOAT_LIMIT;  // fits_units(0), !fits_units(2^24)
+        std::int64_t step = 1;
+        if (fits_units(start)) {
+            fit = start;
+            while (fit + step < EXACT_FLOAT_LIMIT && fits_units(fit + step)) {
+                fit += step;
+                step *= 2;
+            }
+            no_fit = std::min(fit + step, EXACT_FLOAT_LIMIT);
+        } else {
+            no_fit = start;
+            while (no_fit - step > 0 && !fits_units(no_fit - step)) {
+                no_fit -= step;
+                step *= 2;
+            }
+            fit = std::max(no_fit - step, std::int64_t{0});
+        }
         while (no_fit - fit > 1) {
             const std::int64_t mid = fit + (no_fit - fit) / 2;
             (fits_units(mid) ? fit : no_fit) = mid;
