@@ -85,6 +85,36 @@ void BM_TextWidth100k(benchmark::State& state) {
 }
 BENCHMARK(BM_TextWidth100k)->Unit(benchmark::kMillisecond);
 
+// One long paragraph of everyday words, `bytes` long.
+std::string long_text(std::size_t bytes) {
+    static const char* const WORDS[] = {"Start", "Ende", "Pr\xC3\xBC" "fung", "Kunde", "Auftrag", "und",
+                                        "Rechnung", "Approve", "request", "the", "Warehouse", "x"};
+    std::mt19937_64 rng(7);
+    std::string text;
+    while (text.size() < bytes) {
+        if (!text.empty()) text += ' ';
+        text += WORDS[rng() % std::size(WORDS)];
+    }
+    return text;
+}
+
+// A box far wider than any line's exact integer sum: every candidate line
+// past 2^24 font units is measured by the float rule.
+void BM_WrapLongTextHugeWidth(benchmark::State& state) {
+    REGULAR_FACE();
+    const std::string text = long_text(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(wrap_text(text, 14.0f, false, 1'000'000.0f));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WrapLongTextHugeWidth)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same at a size whose widths overflow to infinity for long stretches.
+void BM_WrapHugeSize(benchmark::State& state) {
+    REGULAR_FACE();
+    for (auto _ : state) benchmark::DoNotOptimize(wrap_text("Hello world", 1e33f, false, 1e38f));
+}
+BENCHMARK(BM_WrapHugeSize)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace corv
 

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 
@@ -160,6 +161,56 @@ GlyphId FontFace::glyph(char32_t c) const {
     const auto it = std::lower_bound(astral_.begin(), astral_.end(), c,
                                      [](const auto& entry, char32_t v) { return entry.first < v; });
     return it != astral_.end() && it->first == c ? it->second : GlyphId{0};
+}
+
+FontFace FontFace::with_fallbacks(std::span<const FontFace* const> fallbacks) const {
+    FontFace out = *this;
+    // Borrowed glyphs follow every glyph this face's tables name, so none of
+    // its kerning pairs can reach them.
+    std::size_t first = advances_.size();
+    for (GlyphId g : direct_) first = std::max<std::size_t>(first, std::size_t{g} + 1);
+    for (const auto& entry : astral_) first = std::max<std::size_t>(first, std::size_t{entry.second} + 1);
+    for (const KernSubtable& sub : kern_) {
+        first = std::max(first, sub.row_start.size());
+        for (GlyphId r : sub.rights) first = std::max<std::size_t>(first, std::size_t{r} + 1);
+    }
+    constexpr std::size_t GLYPH_LIMIT = 0x10000;
+    if (first >= GLYPH_LIMIT) return out;
+    out.first_borrowed_ = static_cast<GlyphId>(first);
+    out.advances_.resize(first, 0);
+
+    const auto is_control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
+    for (std::size_t file = 0; file < fallbacks.size(); ++file) {
+        const FontFace* fb = fallbacks[file];
+        if (!fb || fb->units_per_em_ == 0) continue;
+        // The glyph given to each glyph of the fallback, once it is taken.
+        std::vector<GlyphId> taken(GLYPH_LIMIT, 0);
+        const double scale = static_cast<double>(units_per_em_) / fb->units_per_em_;
+        const auto borrow = [&](GlyphId g) -> GlyphId {
+            if (taken[g] != 0) return taken[g];
+            if (out.advances_.size() >= GLYPH_LIMIT) return 0;
+            const auto id = static_cast<GlyphId>(out.advances_.size());
+            const double units = std::round(fb->advance(g) * scale);
+            out.advances_.push_back(static_cast<std::uint16_t>(std::clamp(units, 0.0, 65535.0)));
+            out.borrowed_.push_back({file + 1, g});
+            return taken[g] = id;
+        };
+        for (char32_t c = 0; c < DIRECT_LIMIT; ++c) {
+            const GlyphId g = fb->direct_[c];
+            if (g != 0 && out.direct_[c] == 0 && !is_control(c)) out.direct_[c] = borrow(g);
+        }
+        std::vector<std::pair<char32_t, GlyphId>> added;
+        for (const auto& [c, g] : fb->astral_) {
+            if (g != 0 && out.glyph(c) == 0) {
+                if (const GlyphId id = borrow(g)) added.emplace_back(c, id);
+            }
+        }
+        out.astral_.insert(out.astral_.end(), added.begin(), added.end());
+        std::stable_sort(out.astral_.begin(), out.astral_.end(),
+                         [](const auto& l, const auto& r) { return l.first < r.first; });
+    }
+    for (char32_t c = 0; c < HOT_LIMIT; ++c) out.hot_[c] = {out.direct_[c], out.advance(out.direct_[c])};
+    return out;
 }
 
 std::int32_t FontFace::kerning_from_tables(GlyphId left, GlyphId right) const {

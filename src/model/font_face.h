@@ -4,6 +4,7 @@
 // legacy 'kern' table, and the vertical metrics. Immutable once built, so it
 // may be read from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,6 +47,27 @@ public:
         std::uint16_t advance;
     };
 
+    // Where a glyph of this face is drawn from: the file in the face's chain
+    // (0: the face's own font, 1 on: its fallbacks in order) and the glyph
+    // there.
+    struct GlyphSource {
+        std::size_t file;
+        GlyphId glyph;
+    };
+
+    // This face with the characters it lacks taken from `fallbacks`: each
+    // from the first fallback that has it, as a glyph of its own whose
+    // advance is the fallback's, converted to this face's units per em and
+    // rounded to a whole unit. Kerning stays this face's own, so text in
+    // this face alone measures as before; control characters are not taken.
+    FontFace with_fallbacks(std::span<const FontFace* const> fallbacks) const;
+
+    GlyphSource source(GlyphId g) const {
+        const std::size_t i = std::size_t{g} - first_borrowed_;
+        if (g < first_borrowed_ || i >= borrowed_.size()) return {0, g};
+        return borrowed_[i];
+    }
+
     // Glyph 0 (the missing glyph) when the font has none for the character.
     GlyphId glyph(char32_t c) const;
     // The glyph of a character with its advance, in one lookup for the
@@ -79,6 +101,8 @@ private:
     std::vector<std::pair<char32_t, GlyphId>> astral_;  // sorted, above the BMP
     std::vector<std::uint16_t> advances_;               // per glyph
     std::vector<KernSubtable> kern_;
+    GlyphId first_borrowed_ = 0;           // the first glyph taken from a fallback
+    std::vector<GlyphSource> borrowed_;    // per glyph from first_borrowed_ on
 };
 
 }  // namespace corv

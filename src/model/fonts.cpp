@@ -32,9 +32,46 @@ std::optional<FontBytes> load_font_bytes(const char* file_name, FontWeight weigh
     return read_font_file(font_file_path(SUBSTITUTE_FAMILY, weight));
 }
 
-std::optional<FontFace> parse_face(const std::optional<FontBytes>& bytes) {
-    if (!bytes) return std::nullopt;
-    return FontFace::parse(*bytes);
+// A measuring face with its fallbacks, and the files it draws from.
+struct FaceChain {
+    std::vector<FontBytes> fallback_bytes;
+    std::optional<FontFace> face;
+    std::vector<std::span<const std::uint8_t>> files;
+};
+
+FaceChain load_chain(const std::optional<FontBytes>& bytes, FontWeight weight) {
+    FaceChain chain;
+    if (!bytes) return chain;
+    chain.face = FontFace::parse(*bytes);
+    if (!chain.face) return chain;
+    chain.files.emplace_back(*bytes);
+    if (!substitution_enabled.load()) return chain;
+    std::vector<FontFace> fallbacks;
+    for (const char* family : FALLBACK_FAMILIES) {
+        std::optional<FontBytes> fb = read_font_file(family_font_file_path(family, weight));
+        if (!fb) continue;
+        std::optional<FontFace> face = FontFace::parse(*fb);
+        if (!face) continue;
+        fallbacks.push_back(std::move(*face));
+        chain.fallback_bytes.push_back(std::move(*fb));
+    }
+    if (fallbacks.empty()) return chain;
+    std::vector<const FontFace*> order;
+    for (const FontFace& f : fallbacks) order.push_back(&f);
+    chain.face = chain.face->with_fallbacks(order);
+    // The vectors are in place now, so the spans stay valid.
+    for (const FontBytes& b : chain.fallback_bytes) chain.files.emplace_back(b);
+    return chain;
+}
+
+const FaceChain& regular_chain() {
+    static const FaceChain chain = load_chain(REGULAR_FONT_BYTES(), FontWeight::Regular);
+    return chain;
+}
+
+const FaceChain& bold_chain() {
+    static const FaceChain chain = load_chain(BOLD_FONT_BYTES(), FontWeight::Bold);
+    return chain;
 }
 
 }  // namespace
@@ -57,15 +94,11 @@ const std::optional<FontBytes>& BOLD_FONT_BYTES() {
     return bytes;
 }
 
-const std::optional<FontFace>& REGULAR_FACE() {
-    static const std::optional<FontFace> face = parse_face(REGULAR_FONT_BYTES());
-    return face;
-}
+const std::optional<FontFace>& REGULAR_FACE() { return regular_chain().face; }
+const std::optional<FontFace>& BOLD_FACE() { return bold_chain().face; }
 
-const std::optional<FontFace>& BOLD_FACE() {
-    static const std::optional<FontFace> face = parse_face(BOLD_FONT_BYTES());
-    return face;
-}
+const std::vector<std::span<const std::uint8_t>>& REGULAR_FACE_FILES() { return regular_chain().files; }
+const std::vector<std::span<const std::uint8_t>>& BOLD_FACE_FILES() { return bold_chain().files; }
 
 void set_font_substitution_enabled(bool enabled) { substitution_enabled.store(enabled); }
 

@@ -131,6 +131,36 @@ private:
     GlyphId glyph_ = 0;         // of the current character, until the next is measured
 };
 
+// The float sum of the measuring rule over a stretch of a paragraph, kept
+// from one question to the next: the wrap asks about stretches that mostly
+// grow at their end from the same start, and the rule's sum runs left to
+// right, so a longer stretch continues the sum of a shorter one bit for bit.
+// A new start (or a shorter end) sums afresh. Each character is then summed
+// a bounded number of times however long the lines get.
+class RunningSum {
+public:
+    float sum(const FontFace& face, std::string_view para, std::size_t start, std::size_t end) {
+        if (start != start_ || end < end_) {
+            start_ = end_ = start;
+            sum_ = 0.0f;
+            previous_ = 0;
+        }
+        while (end_ < end) {
+            const bool first = end_ == start_;
+            const GlyphId g = face.glyph(next_char(para, end_));
+            if (!first) sum_ += static_cast<float>(face.kerning(previous_, g));
+            sum_ += static_cast<float>(face.advance(g));
+            previous_ = g;
+        }
+        return sum_;
+    }
+
+private:
+    std::size_t start_ = 0, end_ = 0;
+    float sum_ = 0.0f;
+    GlyphId previous_ = 0;
+};
+
 // Whether stretches of a paragraph fit the limit by the measuring rule.
 class FitTest {
 public:
@@ -138,14 +168,17 @@ public:
         : face_(face), size_(size), factor_(fallback_factor(bold)), limit_(limit),
           em_(face ? static_cast<float>(face->units_per_em()) : 1.0f) {}
 
-    bool fits(std::string_view para, const Mark& start, const Mark& end) const {
+    // Call when the paragraph changes: the running sum belongs to one.
+    void new_paragraph() { running_ = RunningSum(); }
+
+    bool fits(std::string_view para, const Mark& start, const Mark& end) {
         std::int64_t units = 0, bound = 0;
         if (start.byte < end.byte) {
             units = end.units - start.units;
             bound = end.bound - start.bound;
         }
         if (face_ && bound > EXACT_FLOAT_LIMIT)
-            return width(float_sum(*face_, para.substr(start.byte, end.byte - start.byte))) <= limit_;
+            return width(running_.sum(*face_, para, start.byte, end.byte)) <= limit_;
         return width(static_cast<float>(units)) <= limit_;
     }
 
@@ -156,17 +189,39 @@ public:
     std::optional<std::int64_t> unit_bound() const {
         if (!(std::isfinite(size_) && size_ >= 0.0f && em_ > 0.0f)) return std::nullopt;
         if (fits_units(EXACT_FLOAT_LIMIT)) return std::nullopt;
-        // limit ≥ size ≥ 0, so no units always fit; the estimate is off by
-        // rounding only, and the exact test settles the last steps.
+        // limit ≥ size ≥ 0, so no units always fit, and the fit only fails
+        // from some count on (every float step of the width is monotonic,
+        // even where a huge size makes it infinite). The estimate is off by
+        // rounding only, unless the width overflows: gallop from it to a
+        // bracket, then halve the bracket.
         const double per_unit = face_ ? static_cast<double>(size_) / em_
                                       : static_cast<double>(size_) * factor_;
         const double guess = std::floor(static_cast<double>(limit_) / per_unit);
-        std::int64_t u = guess >= static_cast<double>(EXACT_FLOAT_LIMIT) ? EXACT_FLOAT_LIMIT - 1
-                         : guess > 0.0                                  ? static_cast<std::int64_t>(guess)
-                                                                        : 0;
-        while (u > 0 && !fits_units(u)) --u;
-        while (fits_units(u + 1)) ++u;
-        return u;
+        const std::int64_t start = guess >= static_cast<double>(EXACT_FLOAT_LIMIT) ? EXACT_FLOAT_LIMIT - 1
+                                   : guess > 0.0                                  ? static_cast<std::int64_t>(guess)
+                                                                                  : 0;
+        std::int64_t fit = 0, no_fit = EXACT_FLOAT_LIMIT;  // fits_units(0), !fits_units(2^24)
+        std::int64_t step = 1;
+        if (fits_units(start)) {
+            fit = start;
+            while (fit + step < EXACT_FLOAT_LIMIT && fits_units(fit + step)) {
+                fit += step;
+                step *= 2;
+            }
+            no_fit = std::min(fit + step, EXACT_FLOAT_LIMIT);
+        } else {
+            no_fit = start;
+            while (no_fit - step > 0 && !fits_units(no_fit - step)) {
+                no_fit -= step;
+                step *= 2;
+            }
+            fit = std::max(no_fit - step, std::int64_t{0});
+        }
+        while (no_fit - fit > 1) {
+            const std::int64_t mid = fit + (no_fit - fit) / 2;
+            (fits_units(mid) ? fit : no_fit) = mid;
+        }
+        return fit;
     }
 
 private:
@@ -179,13 +234,14 @@ private:
 
     const FontFace* face_;
     float size_, factor_, limit_, em_;
+    RunningSum running_;
 };
 
 // Calls `emit` with every line of the greedy wrap, before trailing empty
 // lines are dropped. Each line is a stretch of the text itself: words joined
 // by single spaces are exactly the stretch they were split from.
 template <Metric M, class Emit>
-void wrap_lines(const FontFace* face, const FitTest& test, std::string_view text, Emit& emit) {
+void wrap_lines(const FontFace* face, FitTest& test, std::string_view text, Emit& emit) {
     std::size_t para_start = 0;
     while (true) {
         const std::size_t para_end = std::min(text.find('\n', para_start), text.size());
@@ -194,6 +250,7 @@ void wrap_lines(const FontFace* face, const FitTest& test, std::string_view text
             return para.substr(a.byte, b.byte - a.byte);
         };
         const auto fits = [&](const Mark& a, const Mark& b) { return test.fits(para, a, b); };
+        test.new_paragraph();
         Walker<M> walker(face, para);
         Mark line_start = walker.start(), line_end = walker.end();  // empty line
         while (true) {  // one word per pass, then its space
@@ -311,7 +368,7 @@ template <class Emit>
 void wrap_lines(const FontFace* face, std::string_view text, float size, bool bold, float width,
                 Emit&& emit) {
     // fmax: a width that is not a number leaves the font size as the limit.
-    const FitTest test(face, size, bold, std::fmax(width, size));
+    FitTest test(face, size, bold, std::fmax(width, size));
     if (face && face->has_kerning()) return wrap_lines<Metric::Kerned>(face, test, text, emit);
     const std::optional<std::int64_t> max_units = test.unit_bound();
     if (!face) {

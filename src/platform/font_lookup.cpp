@@ -35,4 +35,22 @@ std::string font_file_path(std::string_view family, FontWeight weight) {
     return reinterpret_cast<const char*>(file);
 }
 
+std::string family_font_file_path(std::string_view family, FontWeight weight) {
+    std::string file = font_file_path(family, weight);
+    if (file.empty()) return file;
+    // Whether fontconfig's cache lists that file under that family.
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern) return {};
+    const std::string name(family);
+    FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    if (!objects) return {};
+    FcFontSet* found = FcFontList(nullptr, pattern.get(), objects);
+    FcObjectSetDestroy(objects);
+    const bool listed = found && found->nfont > 0;
+    if (found) FcFontSetDestroy(found);
+    return listed ? file : std::string();
+}
+
 }  // namespace corv

@@ -14,4 +14,8 @@ enum class FontWeight { Regular, Bold };
 // never walks the font folders itself.
 std::string font_file_path(std::string_view family, FontWeight weight);
 
+// The same, but only a file of `family` itself: empty when the matcher would
+// name another family in its place.
+std::string family_font_file_path(std::string_view family, FontWeight weight);
+
 }  // namespace corv

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cfloat>
 #include <set>
 
 #include "app/ui/icon_glyphs.h"
 #include "headless_ui.h"
+#include "model/fonts.h"
 
 namespace corv {
 namespace {
@@ -43,6 +50,54 @@ TEST(UiFonts, EachFamilyHasAFontPerSizeAtItsEmSize) {
     // A size between two baked ones takes the nearest.
     EXPECT_EQ(ui_font(FontFamily::Strong, 16.9f), ui_font(FontFamily::Strong, 17.0f));
     EXPECT_EQ(ImGui::GetIO().FontDefault, ui_font(FontFamily::Proportional, 14.0f));
+}
+
+// The cap height of the interface font in font units, from its OS/2 table.
+double cap_height_per_em() {
+    const auto& bytes = REGULAR_FONT_BYTES();
+    if (!bytes) return 0.0;
+    FT_Library lib = nullptr;
+    FT_Init_FreeType(&lib);
+    FT_Face face = nullptr;
+    double result = 0.0;
+    if (FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face) == 0) {
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+            result = static_cast<double>(os2->sCapHeight) / face->units_per_EM;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return result;
+}
+
+// Text drawn at an em size through the toolkit's own calls is that many
+// points to the em: an "H" is as tall as the font's cap height says, at
+// both pixel densities.
+TEST(UiFonts, TextDrawnAtAnEmSizeHasTheFontsCapHeight) {
+    const double cap = cap_height_per_em();
+    ASSERT_GT(cap, 0.5);
+    for (const float ppp : {1.0f, 2.0f}) {
+        HeadlessUi ui(ImVec2(800, 600), ppp);
+        for (const float em : {15.0f, 24.0f}) {
+            ui.frame([&] {
+                ImFont* font = ui_font(FontFamily::Proportional, em);
+                ImDrawList* list = ImGui::GetForegroundDrawList();
+                const int first = list->VtxBuffer.Size;
+                list->AddText(font, toolkit_text_size(font, em), ImVec2(10, 10), IM_COL32_WHITE, "H");
+                ASSERT_EQ(list->VtxBuffer.Size - first, 4);
+                float top = 1e9f, bottom = -1e9f;
+                for (int i = first; i < list->VtxBuffer.Size; ++i) {
+                    top = std::min(top, list->VtxBuffer[i].pos.y);
+                    bottom = std::max(bottom, list->VtxBuffer[i].pos.y);
+                }
+                // Hinting moves the top and the baseline to whole pixels:
+                // within a pixel and a half (an em size taken as the line
+                // height would be a quarter short).
+                EXPECT_NEAR((bottom - top) * ppp, em * ppp * cap, 1.5) << em << " pt at " << ppp;
+                // The line height the toolkit lays out is ascender to descender.
+                EXPECT_NEAR(font->CalcTextSizeA(toolkit_text_size(font, em), FLT_MAX, 0.0f, "H").y, em * 1.362f, 0.05f);
+            });
+        }
+    }
 }
 
 TEST(UiFonts, ProportionalFontsHoldEveryCharacterTheInterfaceWrites) {

@@ -155,6 +155,55 @@ TEST(FontFaceTables, GlyphAdvanceAndKerning) {
     EXPECT_EQ(face.descender(), -200);
 }
 
+// Characters a face lacks come from the first fallback that has them, as
+// glyphs of their own after every glyph the face's tables name, with the
+// fallback's advance in the face's units; the face's own glyphs, advances and
+// kerning stay as they were.
+TEST(FontFaceFallbacks, MissingCharactersComeFromTheFirstFallbackThatHasThem) {
+    // The kerning table names glyph 9, beyond the advances.
+    const FontFace primary(1000, 800, -200, {{U'A', 1}, {U'B', 2}}, {500, 600, 700},
+                           parse_kern_table(ms_kern({{0, {{1, 2, -80}, {1, 9, -10}}}})));
+    const FontFace first(2048, 1900, -500,
+                         {{U'\u2192', 1}, {U'A', 2}, {U'\t', 3}, {0x1F600, 4}, {U'\u21D2', 1}, {U'\u00DF', 5}},
+                         {0, 1741, 100, 50, 3000, 1023}, {});
+    const FontFace second(1000, 800, -200, {{U'\u2192', 1}, {U'\u2713', 2}}, {0, 999, 800}, {});
+    const FontFace* chain[] = {&first, &second};
+    const FontFace merged = primary.with_fallbacks(chain);
+
+    EXPECT_EQ(merged.glyph(U'A'), 1);
+    EXPECT_EQ(merged.advance(1), 600);
+    EXPECT_EQ(merged.kerning(1, 2), -80);
+    EXPECT_EQ(merged.source(1).file, 0u);
+    EXPECT_EQ(merged.glyph(U'\t'), 0);  // control characters are not taken
+
+    struct Case {
+        char32_t c;
+        std::size_t file;
+        GlyphId glyph;
+        std::uint16_t advance;
+    };
+    const Case cases[] = {
+        {U'\u2192', 1, 1, 850},   // 1741 × 1000 / 2048 = 850.1
+        {U'\u21D2', 1, 1, 850},   // the same glyph of the fallback
+        {U'\u00DF', 1, 5, 500},   // 499.5 rounds up
+        {0x1F600, 1, 4, 1465},     // 1464.8
+        {U'\u2713', 2, 2, 800},
+    };
+    for (const Case& c : cases) {
+        const GlyphId g = merged.glyph(c.c);
+        EXPECT_GE(g, 10) << std::hex << static_cast<unsigned>(c.c);
+        EXPECT_EQ(merged.source(g).file, c.file) << std::hex << static_cast<unsigned>(c.c);
+        EXPECT_EQ(merged.source(g).glyph, c.glyph) << std::hex << static_cast<unsigned>(c.c);
+        EXPECT_EQ(merged.advance(g), c.advance) << std::hex << static_cast<unsigned>(c.c);
+        EXPECT_EQ(merged.metrics(c.c).glyph, g);
+        EXPECT_EQ(merged.metrics(c.c).advance, c.advance);
+        EXPECT_EQ(merged.kerning(1, g), 0);
+    }
+    EXPECT_EQ(merged.glyph(U'\u2192'), merged.glyph(U'\u21D2'));
+    EXPECT_EQ(merged.units_per_em(), 1000);
+    EXPECT_EQ(merged.ascender(), 800);
+}
+
 Bytes read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -258,6 +258,45 @@ TEST(WrapTextEquivalence, LimitsAtTheWidthOfALine) {
     }
 }
 
+// Inputs that once made the wrap slow, at their full size: a font size whose
+// widths overflow to infinity, and lines far beyond the exact integer sums
+// (a 100 kB text in a box a million units wide). Long words keep the literal
+// rule's cost within a test.
+TEST(WrapTextEquivalence, HugeSizesAndWidths) {
+    const auto dejavu_bytes = read_all(font_file_path("DejaVu Sans", FontWeight::Regular));
+    const std::optional<FontFace> dejavu = FontFace::parse(dejavu_bytes);
+    const std::optional<FontFace>& measuring = REGULAR_FACE();
+    ASSERT_TRUE(measuring && dejavu);
+    const FontFace plain = synthetic_face(false, false);
+    const FontFace* faces[] = {nullptr, &plain, &*measuring, &*dejavu};
+
+    for (const FontFace* face : faces) {
+        for (const auto& [size, width] : {std::pair{1e33f, 1e38f}, {1e36f, 3e38f}, {3.4028235e38f, 3.4028235e38f},
+                                          {1e30f, INF}, {1e-30f, 1e38f}}) {
+            ASSERT_EQ(wrap_text_with(face, "Hello world", size, false, width),
+                      reference_wrap(face, "Hello world", size, false, width))
+                << size << ' ' << width;
+        }
+    }
+
+    std::mt19937 rng(11);
+    std::string text;
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<std::size_t> word_length(1, 2000);
+    while (text.size() < 100'000) {
+        if (!text.empty()) text += rng() % 5 == 0 ? "  " : " ";
+        for (std::size_t n = word_length(rng); n > 0; --n) text += static_cast<char>(letter(rng));
+        if (rng() % 9 == 0) text += "\xC3\xA4W";
+    }
+    for (const FontFace* face : faces) {
+        for (const float size : {14.0f, 40.0f}) {
+            ASSERT_EQ(wrap_text_with(face, text, size, false, 1'000'000.0f),
+                      reference_wrap(face, text, size, false, 1'000'000.0f))
+                << "size " << size;
+        }
+    }
+}
+
 TEST(WrapTextEquivalence, RealKernedFace) {
     const auto bytes = read_all(font_file_path("DejaVu Sans", FontWeight::Regular));
     const auto face = FontFace::parse(bytes);

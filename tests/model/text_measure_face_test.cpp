@@ -6,9 +6,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +119,58 @@ TEST(TextWidthWithFace, LegacyKerningIsAdded) {
     EXPECT_FLOAT_EQ(text_width_with(&face, "AVA", 10, false), 10 * (600 + 700 - 100 + 600) / 1000.0f);
     EXPECT_FLOAT_EQ(text_width_with(&face, "VA", 10, false), 10 * (700 + 600) / 1000.0f);
     EXPECT_FLOAT_EQ(text_width_with(&face, "Ax", 10, false), 10 * 600 / 1000.0f);  // missing glyph 0: no advance
+}
+
+// Characters Noto Sans lacks come from DejaVu Sans, then Noto Sans Math,
+// with their advances converted to the measuring font's units; text without
+// them measures exactly as with Noto Sans alone.
+TEST(MeasuringFallback, ArrowsMeasureWithTheFallbacksAdvance) {
+    for (const bool bold : {false, true}) {
+        const FontWeight weight = bold ? FontWeight::Bold : FontWeight::Regular;
+        const std::optional<FontFace> alone = FontFace::parse(*(bold ? BOLD_FONT_BYTES() : REGULAR_FONT_BYTES()));
+        const FontBytes dejavu_bytes = read_all(family_font_file_path("DejaVu Sans", weight));
+        const std::optional<FontFace> dejavu = FontFace::parse(dejavu_bytes);
+        const FontFace& face = *(bold ? BOLD_FACE() : REGULAR_FACE());
+        const auto& files = bold ? BOLD_FACE_FILES() : REGULAR_FACE_FILES();
+        ASSERT_TRUE(alone && dejavu);
+        ASSERT_EQ(alone->glyph(U'\u2192'), 0);  // what the fallback is for
+        ASSERT_FALSE(alone->has_kerning());
+
+        const auto units = [&](char32_t c) { return alone->advance(alone->glyph(c)); };
+        const std::uint16_t arrow = static_cast<std::uint16_t>(
+            std::lround(dejavu->advance(dejavu->glyph(U'\u2192')) * 1000.0 / dejavu->units_per_em()));
+        const float want = 14.0f * static_cast<float>(units(U'A') + 2 * units(U' ') + arrow + units(U'B')) / 1000.0f;
+        EXPECT_EQ(text_width("A \xE2\x86\x92 B", 14.0f, bold), want);
+        EXPECT_EQ(wrap_text("A \xE2\x86\x92 B", 14.0f, bold, want), (std::vector<std::string>{"A \xE2\x86\x92 B"}));
+
+        // Each from the first font of the chain that has it; the chain's
+        // files are the bytes the glyphs are drawn from.
+        ASSERT_GE(files.size(), 3u);
+        EXPECT_EQ(files[0].data(), (bold ? BOLD_FONT_BYTES() : REGULAR_FONT_BYTES())->data());
+        EXPECT_TRUE(std::equal(files[1].begin(), files[1].end(), dejavu_bytes.begin(), dejavu_bytes.end()));
+        const FontBytes math = read_all(family_font_file_path("Noto Sans Math", weight));
+        EXPECT_TRUE(std::equal(files[2].begin(), files[2].end(), math.begin(), math.end()));
+        for (char32_t c : {U'\u2192', U'\u2190', U'\u2194', U'\u21D2', U'\u2713', U'\u2717'}) {
+            const FontFace::GlyphSource from = face.source(face.glyph(c));
+            EXPECT_EQ(from.file, 1u) << std::hex << static_cast<unsigned>(c);
+            EXPECT_EQ(from.glyph, dejavu->glyph(c)) << std::hex << static_cast<unsigned>(c);
+        }
+        ASSERT_EQ(dejavu->glyph(U'\u2912'), 0);
+        EXPECT_EQ(face.source(face.glyph(U'\u2912')).file, 2u);  // Noto Sans Math
+
+        // Text in Noto Sans alone (and characters no font has) as before.
+        std::mt19937 rng(bold ? 3 : 4);
+        static const char* const PIECES[] = {"a", "W", " ", "\xC3\xA4", "\xE2\x82\xAC", "\xEE\x80\x80", "To", "\t", "\n"};
+        for (int n = 0; n < 300; ++n) {
+            std::string text;
+            for (int k = static_cast<int>(rng() % 60); k > 0; --k) text += PIECES[rng() % std::size(PIECES)];
+            const float size = 6.0f + static_cast<float>(rng() % 300) / 10.0f;
+            const float width = static_cast<float>(rng() % 200);
+            EXPECT_EQ(text_width_with(&face, text, size, bold), text_width_with(&*alone, text, size, bold)) << text;
+            EXPECT_EQ(wrap_text_with(&face, text, size, bold, width), wrap_text_with(&*alone, text, size, bold, width))
+                << text;
+        }
+    }
 }
 
 TEST(WrapTextWithFace, LimitIsExactToTheBit) {

@@ -241,9 +241,10 @@ void paint_empty_hint(ImDrawList& list, const AppState& app) {
     const char* text = empty_document_hint();
     ImFont* font = ui_font(FontFamily::Proportional, HINT_FONT_SIZE);
     if (!font) font = ImGui::GetFont();
-    const ImVec2 size = font->CalcTextSizeA(HINT_FONT_SIZE, FLT_MAX, 0.0f, text);
+    const float toolkit_size = toolkit_text_size(font, HINT_FONT_SIZE);
+    const ImVec2 size = font->CalcTextSizeA(toolkit_size, FLT_MAX, 0.0f, text);
     const Vec2 c = app.view.canvas_rect.center();
-    list.AddText(font, HINT_FONT_SIZE, {c.x - size.x * 0.5f, c.y - size.y * 0.5f}, im_color(TEXT_MUTED), text);
+    list.AddText(font, toolkit_size, {c.x - size.x * 0.5f, c.y - size.y * 0.5f}, im_color(TEXT_MUTED), text);
 }
 
 ImGuiMouseCursor toolkit_cursor(CanvasCursor c) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -56,19 +57,25 @@ const FontFace* measuring_face(bool bold) {
 }  // namespace
 
 struct GlyphCache::Impl {
+    // One font of a measuring face's chain, opened for rasterising.
+    struct Source {
+        FT_Face face = nullptr;
+        long size64 = 0;
+    };
+
     GlyphTextureHooks hooks;
     FT_Library library = nullptr;
-    FT_Face faces[2] = {nullptr, nullptr};
-    bool face_tried[2] = {false, false};
-    long face_size64[2] = {0, 0};
+    std::vector<Source> sources[2];  // per weight, in the face's chain order
+    bool sources_tried[2] = {false, false};
     std::vector<Page> pages;
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     int frame = -1;
 
     ~Impl() {
         clear();
-        for (FT_Face f : faces)
-            if (f) FT_Done_Face(f);
+        for (const auto& weight : sources)
+            for (const Source& s : weight)
+                if (s.face) FT_Done_Face(s.face);
         if (library) FT_Done_FreeType(library);
     }
 
@@ -80,18 +87,25 @@ struct GlyphCache::Impl {
         glyphs.clear();
     }
 
-    FT_Face face(bool bold) {
+    // The fonts of the chain; the first one is the measuring font itself.
+    std::vector<Source>& chain(bool bold) {
         const int i = bold ? 1 : 0;
-        if (face_tried[i]) return faces[i];
-        face_tried[i] = true;
-        const auto& bytes = bold ? BOLD_FONT_BYTES() : REGULAR_FONT_BYTES();
-        if (!bytes || bytes->empty()) return nullptr;
-        if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
-        FT_Face f = nullptr;
-        if (FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &f) != 0)
-            return nullptr;
-        faces[i] = f;
-        return f;
+        if (sources_tried[i]) return sources[i];
+        sources_tried[i] = true;
+        if (!library && FT_Init_FreeType(&library) != 0) return sources[i];
+        for (std::span<const std::uint8_t> bytes : bold ? BOLD_FACE_FILES() : REGULAR_FACE_FILES()) {
+            FT_Face f = nullptr;
+            if (bytes.empty() ||
+                FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &f) != 0)
+                f = nullptr;
+            sources[i].push_back({f, 0});
+        }
+        return sources[i];
+    }
+
+    FT_Face face(bool bold) {
+        std::vector<Source>& c = chain(bold);
+        return c.empty() ? nullptr : c.front().face;
     }
 
     // A free spot of w × h pixels, opening a new page when the last is full.
@@ -122,16 +136,19 @@ struct GlyphCache::Impl {
         pages.push_back(std::move(p));
     }
 
-    const Glyph& glyph(bool bold, long size64, GlyphId g, int phase, int phases) {
+    const Glyph& glyph(const FontFace& measuring, bool bold, long size64, GlyphId g, int phase, int phases) {
         const std::uint64_t key = glyph_key(bold, size64, g, phase);
         if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
         Glyph out;
-        FT_Face f = face(bold);
-        const int i = bold ? 1 : 0;
-        if (f && (face_size64[i] == size64 || FT_Set_Char_Size(f, 0, size64, 72, 72) == 0)) {
-            face_size64[i] = size64;
-            if (FT_Load_Glyph(f, g, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
-                FT_GlyphSlot slot = f->glyph;
+        // A character the measuring font lacks is drawn from the fallback
+        // whose advance the measuring counted.
+        const FontFace::GlyphSource from = measuring.source(g);
+        std::vector<Source>& c = chain(bold);
+        Source* src = from.file < c.size() ? &c[from.file] : nullptr;
+        if (src && src->face && (src->size64 == size64 || FT_Set_Char_Size(src->face, 0, size64, 72, 72) == 0)) {
+            src->size64 = size64;
+            if (FT_Load_Glyph(src->face, from.glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {
+                FT_GlyphSlot slot = src->face->glyph;
                 if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
                     FT_Outline_Translate(&slot->outline, phase * 64 / phases, 0);
                 if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0) copy_bitmap(slot, out);
@@ -203,9 +220,12 @@ LineMetrics GlyphCache::measure(std::string_view line, float size, bool bold) co
 void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool bold, Vec2 pos,
                       ImU32 color, float ppp) {
     const FontFace* face = measuring_face(bold);
-    if (!face || !(size > 0.0f) || !(ppp > 0.0f)) return;
-    const float upem = static_cast<float>(face->units_per_em());
     const float px = size * ppp;
+    // A size that is not a number, not positive or beyond every float in
+    // pixels draws nothing; the raster size and pen phases below turn floats
+    // into integers and need finite values.
+    if (!face || !(size > 0.0f) || !(ppp > 0.0f) || !std::isfinite(px)) return;
+    const float upem = static_cast<float>(face->units_per_em());
     const float raster = raster_size(px);
     // Glyphs rasterized at a quantised size are placed unscaled (at most an
     // eighth of a pixel off); only text beyond the largest raster is scaled.
@@ -214,6 +234,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
     const int phases = raster < SUBPIXEL_BELOW ? 4 : 1;
     // Baseline on a whole pixel keeps the rows crisp.
     const float baseline = std::round((pos.y + size * static_cast<float>(face->ascender()) / upem) * ppp);
+    if (!std::isfinite(baseline) || !std::isfinite(pos.x * ppp)) return;
 
     ImTextureID bound = nullptr;
     bool pushed = false;
@@ -227,6 +248,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
         const GlyphId g = gm.glyph;
         if (k > 0 && kerns) sum += face->kerning(prev, g);
         const float pen = (pos.x + size * static_cast<float>(sum) / upem) * ppp;
+        if (!std::isfinite(pen)) break;  // the rest of the line lies beyond every float
         sum += gm.advance;
         prev = g;
 
@@ -236,7 +258,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
             phase = 0;
             whole += 1.0f;
         }
-        const Glyph& gl = impl_->glyph(bold, size64, g, phase, phases);
+        const Glyph& gl = impl_->glyph(*face, bold, size64, g, phase, phases);
         if (gl.page < 0) continue;
         const ImTextureID tex = impl_->pages[static_cast<std::size_t>(gl.page)].texture;
         if (!pushed || tex != bound) {
@@ -248,6 +270,7 @@ void GlyphCache::draw(ImDrawList& list, std::string_view line, float size, bool 
         const float x0 = whole + gl.left * scale, y0 = baseline + gl.top * scale;
         const ImVec2 a(x0 / ppp, y0 / ppp);
         const ImVec2 b((x0 + gl.width * scale) / ppp, (y0 + gl.height * scale) / ppp);
+        if (!std::isfinite(b.x) || !std::isfinite(b.y)) break;
         list.PrimReserve(6, 4);
         list.PrimRectUV(a, b, gl.uv0, gl.uv1, color);
     }

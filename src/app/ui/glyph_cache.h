@@ -1,8 +1,9 @@
 #pragma once
 // Diagram text rasterized at the pixel size it is drawn at, so that canvas
-// text stays sharp at every zoom. Glyphs come from the measuring-font bytes
-// and are placed with the measuring face's advances and kerning, so a painted
-// line is exactly as wide as text_width says (times the zoom).
+// text stays sharp at every zoom. Glyphs come from the measuring face's font
+// files (a fallback's for a character the measuring font lacks) and are
+// placed with the measuring face's advances and kerning, so a painted line is
+// exactly as wide as text_width says (times the zoom).
 //
 // The cache keeps its atlas pages as CPU pixels (white RGB, coverage in
 // alpha). The window layer gives it texture hooks; upload() then pushes the

@@ -204,9 +204,10 @@ void paint_shape_icon(Painter& painter, Shape shape, const Rect& rect, PaintColo
     // The proportional family whatever font the caller has pushed.
     ImFont* font = ui_font(FontFamily::Proportional, size);
     if (!font) font = ImGui::GetFont();
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "Aa");
+    const float toolkit_size = toolkit_text_size(font, size);
+    const ImVec2 extent = font->CalcTextSizeA(toolkit_size, FLT_MAX, 0.0f, "Aa");
     const Vec2 c = rect.center();
-    painter.list->AddText(font, size, {c.x - extent.x * 0.5f, c.y - extent.y * 0.5f},
+    painter.list->AddText(font, toolkit_size, {c.x - extent.x * 0.5f, c.y - extent.y * 0.5f},
                           to_draw_color(premultiply(PRIMARY)), "Aa");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ui/glyph_cache.h"
+#include "app/ui/ui_fonts.h"
 #include "model/text_measure.h"
 #include "model/triangulate.h"
 
@@ -132,10 +133,11 @@ void paint_text(Painter& painter, const ViewTransform& view, std::string_view te
                                                m.height, left_align);
             glyphs->draw(*painter.list, line, s, bold, at, col, painter.pixels_per_point);
         } else {
-            const ImVec2 size = font->CalcTextSizeA(s, FLT_MAX, 0.0f, line.data(), line.data() + line.size());
+            const float toolkit_size = toolkit_text_size(font, s);
+            const ImVec2 size = font->CalcTextSizeA(toolkit_size, FLT_MAX, 0.0f, line.data(), line.data() + line.size());
             const Vec2 at = text_line_position(view, box, font_size, lines.size(), i, size.x,
                                                size.y, left_align);
-            painter.list->AddText(font, s, im(at), col, line.data(), line.data() + line.size());
+            painter.list->AddText(font, toolkit_size, im(at), col, line.data(), line.data() + line.size());
         }
     }
 }

@@ -154,6 +154,7 @@ struct BakedFont {
     FontFamily family;
     float size;
     ImFont* font;
+    float height_per_em;  // of the font's first source
 };
 
 struct Registry {
@@ -181,7 +182,10 @@ public:
         cfg.GlyphRanges = ranges;
         cfg.MergeMode = font_ != nullptr;
         ImFont* f = atlas_.AddFont(&cfg);
-        if (!font_) font_ = f;
+        if (!font_) {
+            font_ = f;
+            height_per_em_ = source->height_per_em;
+        }
     }
 
     void add_builtin() {
@@ -193,11 +197,13 @@ public:
     }
 
     ImFont* font() const { return font_; }
+    float height_per_em() const { return height_per_em_; }
 
 private:
     ImFontAtlas& atlas_;
     float em_pixels_;
     ImFont* font_ = nullptr;
+    float height_per_em_ = 1.0f;  // the built-in font is baked at its em size
 };
 
 }  // namespace
@@ -227,7 +233,7 @@ bool build_ui_font_atlas(ImFontAtlas& atlas, float pixels_per_point) {
         for (float size : font_sizes(family)) {
             FontBuilder builder(atlas, size * pixels_per_point);
             fill(builder);
-            reg.fonts.push_back({family, size, builder.font()});
+            reg.fonts.push_back({family, size, builder.font(), builder.height_per_em()});
         }
     };
     // The proportional fonts come first: the first font is the toolkit's default.
@@ -312,6 +318,13 @@ float ui_font_size(const ImFont* font) {
         if (baked.font == font) return baked.size;
     }
     return 0.0f;
+}
+
+float toolkit_text_size(const ImFont* font, float em_size) {
+    for (const BakedFont& baked : registry().fonts) {
+        if (baked.font == font) return em_size * baked.height_per_em;
+    }
+    return em_size;
 }
 
 void push_ui_font(FontFamily family, float size) { ImGui::PushFont(ui_font(family, size)); }

@@ -51,6 +51,12 @@ ImFont* ui_font(FontFamily family, float size);
 // The em size `font` was registered for, in points.
 float ui_font_size(const ImFont* font);
 
+// The size to hand the toolkit's text calls (AddText, CalcTextSizeA) for
+// text of `em_size` points in `font`: the toolkit takes a font's size as its
+// line height, ascender to descender, which is more than an em. A font of
+// another atlas passes through unchanged.
+float toolkit_text_size(const ImFont* font, float em_size);
+
 // Pushes ui_font(family, size) for the next widgets; pop with ImGui::PopFont.
 void push_ui_font(FontFamily family, float size);
 

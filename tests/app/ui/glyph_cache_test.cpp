@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "app/ui/glyph_cache.h"
@@ -83,6 +85,59 @@ TEST_F(GlyphCacheTest, AtlasStartsAfreshWhenItOutgrowsItsBudget) {
     cache.begin_frame(2);
     EXPECT_EQ(cache.page_count(), 0u);
     EXPECT_EQ(textures.destroyed, static_cast<int>(pages));
+}
+
+// Sizes and positions a document may hold draw nothing or finite quads,
+// never an integer made from a float that does not fit one.
+TEST_F(GlyphCacheTest, SizesBeyondReasonDrawNothingOrFiniteQuads) {
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    constexpr float MAX = std::numeric_limits<float>::max();
+    struct Case {
+        float size;
+        Vec2 pos;
+        float ppp;
+        bool draws;
+    };
+    const Case cases[] = {
+        {NaN, {0, 0}, 1.0f, false},       {INF, {0, 0}, 1.0f, false},    {-INF, {0, 0}, 1.0f, false},
+        {-14.0f, {0, 0}, 1.0f, false},    {0.0f, {0, 0}, 1.0f, false},   {MAX, {0, 0}, 2.0f, false},
+        {14.0f, {NaN, 0}, 1.0f, false},   {14.0f, {0, INF}, 1.0f, false}, {14.0f, {0, 0}, NaN, false},
+        {14.0f, {MAX, 0}, 2.0f, false},   {MAX, {0, 0}, 1.0f, false},    {1e30f, {0, 0}, 1.0f, true},
+        {1e-30f, {0, 0}, 1.0f, true},     {14.0f, {-3e38f, 3e38f}, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        list->VtxBuffer.clear();
+        cache.draw(*list, "Hello world", c.size, false, c.pos, IM_COL32_WHITE, c.ppp);
+        EXPECT_EQ(vertices() > 0, c.draws) << c.size << " at " << c.pos.x << ", " << c.pos.y << " ppp " << c.ppp;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y)) << c.size;
+        }
+        const LineMetrics m = cache.measure("Hello world", c.size, false);
+        if (c.size >= 0.0f && c.size < 1e30f) {
+            EXPECT_TRUE(std::isfinite(m.width));
+        }
+    }
+}
+
+// An arrow Noto Sans lacks is drawn from the fallback that measured it: a
+// wide, flat glyph rather than the tall missing-glyph box, on the measured
+// advance.
+TEST_F(GlyphCacheTest, CharactersTheMeasuringFontLacksAreDrawnFromTheFallback) {
+    const std::string arrow = "\xE2\x86\x92";
+    cache.draw(*list, arrow, 40.0f, false, {0, 0}, IM_COL32_WHITE, 1.0f);
+    ASSERT_EQ(vertices(), 4);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        x0 = std::min(x0, v.pos.x);
+        x1 = std::max(x1, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        y1 = std::max(y1, v.pos.y);
+    }
+    EXPECT_GT(x1 - x0, 1.5f * (y1 - y0));
+    EXPECT_NEAR(x1 - x0, text_width(arrow, 40.0f, false), 8.0f);
+    const std::string label = "A " + arrow + " B";
+    EXPECT_NEAR(cache.measure(label, 14.0f, false).width, text_width(label, 14.0f, false), 1e-4f);
 }
 
 TEST_F(GlyphCacheTest, PaintTextCentresLinesWithTheCache) {
