@@ -33,8 +33,11 @@ std::string ascii_lower(std::string text) {
 Result<Doc> read_diagram(const std::filesystem::path& path) {
     Result<std::string> bytes = read_file(path);
     if (!bytes) return Error{bytes.error()};
-    if (!is_valid_utf8(*bytes)) return Error{"the file is not valid UTF-8 text"};
-    return doc_from_json(*bytes);
+    // A text the reader takes is valid UTF-8 (strings are checked, the rest
+    // is ASCII), so the whole text is only checked when reading failed.
+    Result<Doc> doc = doc_from_json(*bytes);
+    if (!doc && !is_valid_utf8(*bytes)) return Error{"the file is not valid UTF-8 text"};
+    return doc;
 }
 
 }  // namespace
