@@ -158,7 +158,8 @@ TEST(AppendString, EveryEscapeClassAtEveryPlaceOfARun) {
                 SCOPED_TRACE(testing::Message() << "offset " << at << " then " << after);
                 std::string out = "x";
                 append_string(out, text);
-                ASSERT_EQ(out, "x" + escaped_literally(text));
+                ASSERT_EQ(std::string_view(out).substr(1), escaped_literally(text));
+                ASSERT_EQ(out[0], 'x');
                 Writer w(1);
                 w.string(text);
                 ASSERT_EQ(std::move(w).finish(), escaped_literally(text));
@@ -182,7 +183,10 @@ TEST(Writer, LongTextsGrowTheBufferAsNeeded) {
         w.string(text);
         w.string("");
         w.end_array();
-        EXPECT_EQ(std::move(w).finish(), "[\n  " + escaped_literally(text) + ",\n  \"\"\n]");
+        std::string expected = "[\n  ";
+        expected += escaped_literally(text);
+        expected += ",\n  \"\"\n]";
+        EXPECT_EQ(std::move(w).finish(), expected);
     }
 }
 
