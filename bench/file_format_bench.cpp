@@ -1,33 +1,47 @@
-// Writing and reading a document of 100,000 nodes and 100,000 connectors,
-// with simdjson's DOM parse of the same bytes as the yardstick for reading.
+// Writing and reading documents of 1,000 to 1,000,000 nodes (with as many
+// connectors), simdjson's DOM parse of the same bytes as the yardstick for
+// reading, saving one huge text, and opening a file up to its first canvas
+// frame (headless toolkit, 1280 x 800) with the peak memory of doing so.
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 #include <simdjson.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/open_save.h"
+#include "app/ui/canvas.h"
+#include "app/ui/glyph_cache.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
 
 namespace corv {
 namespace {
 
-Doc big_doc() {
+Doc big_doc(int count) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> pos(-5000.0f, 5000.0f);
     Doc d;
     d.kind = DiagramKind::Flow;
     const Style style = default_style();
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Shape shape = static_cast<Shape>(rng() % SHAPE_COUNT);
         add_node(d, shape, pos(rng), pos(rng), "Knoten " + std::to_string(i), style);
     }
-    for (int i = 0; i < 100000; ++i) {
+    const auto n = static_cast<unsigned>(count);
+    for (int i = 0; i < count; ++i) {
         Edge e;
         e.id = d.next_id++;
-        e.from = 1 + rng() % 100000;
-        e.to = 1 + rng() % 100000;
+        e.from = 1 + rng() % n;
+        e.to = 1 + rng() % n;
         e.label = i % 4 == 0 ? "ja" : "";
         e.style.color = DEFAULT_STROKE;
         e.style.width = 1.5f;
@@ -39,47 +53,169 @@ Doc big_doc() {
     return d;
 }
 
-const Doc& doc() {
-    static const Doc d = big_doc();
-    return d;
+// One document and its text per size, made once; the largest is about 1 GB.
+struct Sample {
+    Doc doc;
+    std::string text;
+};
+
+const Sample& sample(std::int64_t count) {
+    static std::map<std::int64_t, Sample> made;
+    auto it = made.find(count);
+    if (it == made.end()) {
+        made.clear();  // keep one large sample in memory at a time
+        Sample s;
+        s.doc = big_doc(static_cast<int>(count));
+        s.text = doc_to_json(s.doc);
+        it = made.emplace(count, std::move(s)).first;
+    }
+    return it->second;
 }
 
-const std::string& text() {
-    static const std::string t = doc_to_json(doc());
-    return t;
+long status_kib(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    const std::size_t len = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, len) == 0) {
+            for (const char* p = line + len; *p; ++p)
+                if (*p >= '0' && *p <= '9') kib = kib * 10 + (*p - '0');
+            break;
+        }
+    std::fclose(f);
+    return kib;
+}
+
+// Restarts the peak resident size from the current one.
+void reset_peak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 void BM_DocToJson(benchmark::State& state) {
+    const Sample& s = sample(state.range(0));
     for (auto _ : state) {
-        std::string t = doc_to_json(doc());
+        std::string t = doc_to_json(s.doc);
         benchmark::DoNotOptimize(t.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.text.size()));
 }
 
 void BM_DocFromJson(benchmark::State& state) {
+    const Sample& s = sample(state.range(0));
     for (auto _ : state) {
-        Result<Doc> d = doc_from_json(text());
+        Result<Doc> d = doc_from_json(s.text);
         if (!d.ok()) state.SkipWithError(d.error().c_str());
         benchmark::DoNotOptimize(d);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.text.size()));
 }
 
 void BM_SimdjsonDomParse(benchmark::State& state) {
-    const simdjson::padded_string padded(text());
+    const Sample& s = sample(state.range(0));
+    const simdjson::padded_string padded(s.text);
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element root;
         if (parser.parse(padded).get(root) != simdjson::SUCCESS) state.SkipWithError("simdjson failed");
         benchmark::DoNotOptimize(root);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.text.size()));
 }
 
-BENCHMARK(BM_DocToJson)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocFromJson)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond);
+// One node holding a text of range(0) MiB, plain or with a control
+// character every 64 bytes; the peak counts what saving adds to the document.
+void huge_text_bench(benchmark::State& state, bool escapes) {
+    Doc d;
+    std::string text(static_cast<std::size_t>(state.range(0)) << 20, 'a');
+    if (escapes)
+        for (std::size_t i = 0; i < text.size(); i += 64) text[i] = '\n';
+    add_node(d, Shape::Rect, 0, 0, text, default_style());
+    text = {};
+    for (auto _ : state) {
+        reset_peak();
+        const long before = status_kib("VmRSS:");
+        std::string t = doc_to_json(d);
+        benchmark::DoNotOptimize(t.data());
+        state.counters["peak_added_MiB"] = static_cast<double>(status_kib("VmHWM:") - before) / 1024.0;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * state.range(0)) << 20);
+}
+
+void BM_SaveHugeText(benchmark::State& state) { huge_text_bench(state, false); }
+void BM_SaveHugeTextWithEscapes(benchmark::State& state) { huge_text_bench(state, true); }
+
+struct Headless {
+    static constexpr float WIDTH = 1280.0f, HEIGHT = 800.0f;
+    Headless() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(WIDTH, HEIGHT);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.IniFilename = nullptr;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        diagram_glyphs().set_texture_hooks(
+            {[](int, int) { return reinterpret_cast<ImTextureID>(std::intptr_t{1}); },
+             [](ImTextureID, int, int, const std::uint8_t*) {}, [](ImTextureID) {}});
+    }
+    ~Headless() { ImGui::DestroyContext(); }
+
+    void frame(AppState& app) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(WIDTH, HEIGHT));
+        ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollWithMouse);
+        canvas_ui(app, Rect{{0, 0}, {WIDTH, HEIGHT}});
+        ImGui::End();
+        ImGui::Render();
+        diagram_glyphs().upload();
+    }
+};
+
+// open_path on a saved file, then the first (fitted) canvas frame. The
+// peak is the resident size reached, less what the program held before.
+void BM_OpenToFirstFrame(benchmark::State& state) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("corv_open_bench_" + std::to_string(state.range(0)) + ".corv");
+    {
+        std::string text = sample(state.range(0)).text;
+        sample(0);  // drops the large sample before measuring
+        std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    Headless h;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<AppState>();
+        app->start_page = false;
+        reset_peak();
+        const long before = status_kib("VmRSS:");
+        state.ResumeTiming();
+        open_path(*app, file);
+        if (app->error) state.SkipWithError(app->error->c_str());
+        h.frame(*app);
+        state.PauseTiming();
+        state.counters["peak_MiB"] = static_cast<double>(status_kib("VmHWM:") - before) / 1024.0;
+        app.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(file);
+}
+
+constexpr int LARGEST = 1000000;
+
+BENCHMARK(BM_DocToJson)->RangeMultiplier(10)->Range(1000, LARGEST)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocFromJson)->RangeMultiplier(10)->Range(1000, LARGEST)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonDomParse)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveHugeText)->Arg(256)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveHugeTextWithEscapes)->Arg(256)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFrame)->RangeMultiplier(10)->Range(1000, LARGEST)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corv

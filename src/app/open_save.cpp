@@ -33,8 +33,11 @@ std::string ascii_lower(std::string text) {
 Result<Doc> read_diagram(const std::filesystem::path& path) {
     Result<std::string> bytes = read_file(path);
     if (!bytes) return Error{bytes.error()};
-    if (!is_valid_utf8(*bytes)) return Error{"the file is not valid UTF-8 text"};
-    return doc_from_json(*bytes);
+    // A text the reader takes is valid UTF-8 (strings are checked, the rest
+    // is ASCII), so the whole text is only checked when reading failed.
+    Result<Doc> doc = doc_from_json(*bytes);
+    if (!doc && !is_valid_utf8(*bytes)) return Error{"the file is not valid UTF-8 text"};
+    return doc;
 }
 
 }  // namespace
@@ -55,13 +58,12 @@ bool is_table_path(const std::filesystem::path& path) {
     return std::find(TABLE_EXTENSIONS.begin(), TABLE_EXTENSIONS.end(), lower) != TABLE_EXTENSIONS.end();
 }
 
-Id repaired_next_id(const Doc& doc) {
+std::optional<Id> repaired_next_id(const Doc& doc) {
     Id largest = 0;
     for (const Node& node : doc.nodes) largest = std::max(largest, node.id);
     for (const Edge& edge : doc.edges) largest = std::max(largest, edge.id);
-    // An id at the very top leaves no larger one to hand out.
-    const Id above = largest == std::numeric_limits<Id>::max() ? largest : largest + 1;
-    return std::max(doc.next_id, above);
+    if (largest == std::numeric_limits<Id>::max()) return std::nullopt;
+    return std::max(doc.next_id, largest + 1);
 }
 
 void open_path(AppState& app, const std::filesystem::path& path) {
@@ -69,14 +71,24 @@ void open_path(AppState& app, const std::filesystem::path& path) {
         start_table_import(app, TableFile{path});
         return;
     }
+    const std::string failed = tr("Die Datei konnte nicht geöffnet werden:", "The file could not be opened:");
     Result<Doc> read = read_diagram(path);
     if (!read) {
-        app.error = std::string(tr("Die Datei konnte nicht geöffnet werden:", "The file could not be opened:")) +
-                    "\n" + read.error();
+        app.error = failed + "\n" + read.error();
         return;
     }
     Doc doc = std::move(read).value();
-    doc.next_id = repaired_next_id(doc);
+    const std::optional<Id> next_id = repaired_next_id(doc);
+    // New elements would have to share an id with an existing one.
+    if (!next_id) {
+        app.error = failed + "\n" +
+                    tr("ein Element trägt die größte mögliche Kennung (18446744073709551615), "
+                       "für neue Elemente bliebe keine freie",
+                       "an element holds the largest possible id (18446744073709551615), "
+                       "leaving none free for new elements");
+        return;
+    }
+    doc.next_id = *next_id;
     replace_document(app, std::move(doc), path);
     add_recent_file(app.settings.recent, path);
 }

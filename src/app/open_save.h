@@ -20,7 +20,8 @@ bool is_table_path(const std::filesystem::path& path);
 
 // A table goes to the table import. A diagram replaces the open document
 // (with its id counter raised above every id in use) and goes first in the
-// recent files; a failure only sets AppState.error.
+// recent files; a failure only sets AppState.error. A diagram whose ids
+// leave none above them is refused.
 void open_path(AppState& app, const std::filesystem::path& path);
 
 // Finishes a text edit, then writes the document. Success: the path, the
@@ -29,7 +30,8 @@ void open_path(AppState& app, const std::filesystem::path& path);
 bool save_document(AppState& app, const std::filesystem::path& path);
 
 // The id counter a read document needs: the stored one, or one more than the
-// largest node or connector id when that is larger.
-Id repaired_next_id(const Doc& doc);
+// largest node or connector id when that is larger. None when an element
+// holds the largest possible id, so that no id above it is left.
+std::optional<Id> repaired_next_id(const Doc& doc);
 
 }  // namespace corv

@@ -1,13 +1,28 @@
 #include "model/doc_ops.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace corv {
 
+Id take_id(Doc& doc) {
+    if (doc.next_id != std::numeric_limits<Id>::max()) return doc.next_id++;
+    // n elements leave at least one of the ids 1 .. n + 1 free.
+    const std::size_t count = doc.nodes.size() + doc.edges.size();
+    std::vector<bool> used(count + 2, false);
+    const auto mark = [&](Id id) {
+        if (id <= count + 1) used[static_cast<std::size_t>(id)] = true;
+    };
+    for (const Node& n : doc.nodes) mark(n.id);
+    for (const Edge& e : doc.edges) mark(e.id);
+    std::size_t id = 1;
+    while (used[id]) ++id;
+    return static_cast<Id>(id);
+}
+
 Id add_node(Doc& doc, Shape shape, float cx, float cy, std::string_view text, const Style& style) {
-    const Id id = doc.next_id;
-    doc.next_id = id + 1;
+    const Id id = take_id(doc);
     const Size size = SHAPE_DEFAULT_SIZES[index_of(shape)];
     Node node;
     node.id = id;

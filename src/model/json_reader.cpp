@@ -128,7 +128,7 @@ void Reader::fail_eof_or(std::string_view message, std::string_view eof_message)
     fail(std::string(message), pos_);
 }
 
-bool Reader::enter_object(std::string_view& key) {
+bool Reader::enter_object(std::string_view& key, std::string_view likely) {
     ++pos_;  // "{"
     const char c = peek();
     if (c == '}' && !at_end()) {
@@ -136,12 +136,12 @@ bool Reader::enter_object(std::string_view& key) {
         return false;
     }
     if (c != '"' || at_end()) fail_eof_or("key must be a string", "EOF while parsing an object");
-    key = read_key();
+    key = read_key(likely);
     expect_colon();
     return true;
 }
 
-bool Reader::next_key(std::string_view& key) {
+bool Reader::next_key(std::string_view& key, std::string_view likely) {
     const char c = peek();
     if (at_end()) fail(std::string("EOF while parsing an object"), pos_);
     if (c == '}') {
@@ -153,7 +153,7 @@ bool Reader::next_key(std::string_view& key) {
     const char k = peek();
     if (k == '}' && !at_end()) fail("trailing comma", pos_);
     if (k != '"' || at_end()) fail_eof_or("key must be a string", "EOF while parsing an object");
-    key = read_key();
+    key = read_key(likely);
     expect_colon();
     return true;
 }
@@ -182,8 +182,19 @@ bool Reader::next_element() {
     return true;
 }
 
-std::string_view Reader::read_key() {
+std::string_view Reader::read_key(std::string_view likely) {
     key_offset_ = pos_;
+    const std::size_t end = pos_ + 1 + likely.size();
+    if (!likely.empty() && end < text_.size() && text_[end] == '"') {
+        // Keys are a few bytes: a plain loop beats a library call.
+        const char* p = text_.data() + pos_ + 1;
+        std::size_t k = 0;
+        while (k < likely.size() && p[k] == likely[k]) ++k;
+        if (k == likely.size()) {
+            pos_ = end + 1;
+            return likely;
+        }
+    }
     return read_string_view(key_scratch_);
 }
 
@@ -322,6 +333,27 @@ std::string_view Reader::scan_number(bool& is_integer) {
 
 std::uint64_t Reader::read_unsigned(std::uint64_t max, std::string_view expected) {
     const char c = peek();
+    // Plain digits, as files hold them: read in one pass. Anything else
+    // (a sign, a fraction, an exponent, a leading zero, too many digits or
+    // too large a value) takes the full way below with its messages.
+    if (c >= '1' && c <= '9') {
+        const char* p = text_.data();
+        const std::size_t n = text_.size();
+        std::size_t i = pos_;
+        std::uint64_t value = 0;
+        while (i < n && i - pos_ < 19 && is_digit(p[i])) value = value * 10 + static_cast<std::uint64_t>(p[i++] - '0');
+        const bool ends = i >= n || !(is_digit(p[i]) || p[i] == '.' || p[i] == 'e' || p[i] == 'E');
+        if (ends && value <= max) {
+            pos_ = i;
+            return value;
+        }
+    } else if (c == '0' && pos_ + 1 < text_.size()) {
+        const char next = text_[pos_ + 1];
+        if (!(is_digit(next) || next == '.' || next == 'e' || next == 'E')) {
+            ++pos_;
+            return 0;
+        }
+    }
     if (!(c == '-' || is_digit(c))) fail_type(expected);
     const std::size_t start = pos_;
     bool is_integer = false;
@@ -407,7 +439,7 @@ std::size_t Reader::read_enum(std::span<const std::string_view> names, std::stri
     if (k != '"' || at_end())
         fail_eof_or("expected a variant name of enum " + std::string(enum_name), "EOF while parsing an object");
     const std::size_t at = pos_;
-    const std::string_view name = read_key();
+    const std::string_view name = read_key({});
     const std::size_t index = find_name(names, name);
     if (index == names.size()) fail(unknown_variant(name, names), at);
     expect_colon();

@@ -47,8 +47,10 @@ public:
     // Objects: enter_object consumes "{" and reads the first key, next_key
     // reads the key after a member value. Both return false once the closing
     // "}" is consumed. `key` stays valid until the next string is read.
-    bool enter_object(std::string_view& key);
-    bool next_key(std::string_view& key);
+    // `likely` names the key the caller expects (plain ASCII without quotes
+    // or backslashes): written as it stands it is taken without scanning.
+    bool enter_object(std::string_view& key, std::string_view likely = {});
+    bool next_key(std::string_view& key, std::string_view likely = {});
     std::size_t key_offset() const { return key_offset_; }
 
     // Arrays: enter_array consumes "[" and tells whether an element follows;
@@ -105,7 +107,7 @@ private:
     // Reads the string at the cursor; the view points into the text when it
     // holds no escape, else into `scratch`.
     std::string_view read_string_view(std::string& scratch);
-    std::string_view read_key();
+    std::string_view read_key(std::string_view likely);
     void expect_colon();
     // Scans a number token at the cursor; tells whether it has a fraction
     // or an exponent.

@@ -36,10 +36,14 @@ void read_record(Reader& r, const RecordInfo& info, ReadField&& read_field) {
     if (c == '{' && !r.at_end()) {
         std::uint32_t seen = 0;
         std::size_t expected_next = 0;  // files written by us list keys in order
+        const auto likely = [&] {
+            return expected_next < info.keys.size() ? info.keys[expected_next] : std::string_view{};
+        };
         std::string_view key;
-        for (bool more = r.enter_object(key); more; more = r.next_key(key)) {
+        for (bool more = r.enter_object(key, likely()); more; more = r.next_key(key, likely())) {
             std::size_t i = expected_next;
-            if (i >= info.keys.size() || info.keys[i] != key) {
+            // A key taken as the likely one is that very view.
+            if (i >= info.keys.size() || (info.keys[i].data() != key.data() && info.keys[i] != key)) {
                 i = 0;
                 while (i < info.keys.size() && info.keys[i] != key) ++i;
             }

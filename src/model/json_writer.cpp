@@ -78,39 +78,62 @@ namespace {
 
 constexpr char HEX[] = "0123456789abcdef";
 
+constexpr std::uint64_t ONES = 0x0101010101010101ull;
+constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+
+constexpr std::uint64_t has_zero_byte(std::uint64_t v) { return (v - ONES) & ~v & HIGHS; }
+
+// True when one of the eight bytes is not copied as it stands: a quote, a
+// backslash, a control character or a non-ASCII byte (checked as UTF-8).
+constexpr bool word_needs_attention(std::uint64_t w) {
+    const std::uint64_t quote = has_zero_byte(w ^ (ONES * '"'));
+    const std::uint64_t backslash = has_zero_byte(w ^ (ONES * '\\'));
+    const std::uint64_t control = (w - ONES * 0x20) & ~w & HIGHS;
+    return (quote | backslash | control | (w & HIGHS)) != 0;
+}
+
 bool plain_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
-}  // namespace
-
-char* write_string(char* out, std::string_view text) {
-    *out++ = '"';
+// The length of the leading part of the text that is written as it stands.
+std::size_t plain_prefix(std::string_view text, std::size_t i = 0) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::size_t run = 0;  // start of the pending plain run
-    std::size_t i = 0;
-    const auto flush = [&] {
-        std::memcpy(out, p + run, i - run);
-        out += i - run;
-    };
     while (i < n) {
+        std::uint64_t word;
+        while (i + 8 <= n && (std::memcpy(&word, p + i, 8), !word_needs_attention(word))) i += 8;
+        if (i >= n) break;
         const unsigned char c = static_cast<unsigned char>(p[i]);
         if (plain_byte(c)) {
             ++i;
-            continue;
+        } else if (c < 0x80) {
+            break;
+        } else if (const std::size_t len = utf8_valid_length(text, i)) {
+            i += len;
+        } else {
+            break;
         }
+    }
+    return std::min(i, n);
+}
+
+// Writes the text from byte `i` on, without the quotes, through
+// `out.append(bytes, n)`: each plain run in one piece, so the output grows
+// only by what is written.
+template <class Sink>
+void escape_from(Sink& out, std::string_view text, std::size_t i) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    while (i < n) {
+        const std::size_t run_end = plain_prefix(text, i);
+        if (run_end > i) out.append(p + i, run_end - i);
+        i = run_end;
+        if (i >= n) break;
+        const unsigned char c = static_cast<unsigned char>(p[i]);
         if (c >= 0x80) {
-            if (const std::size_t len = utf8_valid_length(text, i)) {
-                i += len;
-                continue;
-            }
-            flush();
-            std::memcpy(out, "\xEF\xBF\xBD", 3);
-            out += 3;
+            out.append("\xEF\xBF\xBD", 3);
             i += decode_utf8(text, i).size;
-            run = i;
             continue;
         }
-        flush();
         const char* escape = nullptr;
         switch (c) {
         case '"': escape = "\\\""; break;
@@ -123,30 +146,46 @@ char* write_string(char* out, std::string_view text) {
         default: break;
         }
         if (escape) {
-            *out++ = escape[0];
-            *out++ = escape[1];
+            out.append(escape, 2);
         } else {
             const char u[6] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 15]};
-            std::memcpy(out, u, 6);
-            out += 6;
+            out.append(u, 6);
         }
-        run = ++i;
+        ++i;
     }
-    flush();
-    *out++ = '"';
-    return out;
 }
 
+struct StringSink {
+    std::string& out;
+    void append(const char* bytes, std::size_t n) { out.append(bytes, n); }
+};
+
+}  // namespace
+
+struct WriterSink {
+    Writer& w;
+    void append(const char* bytes, std::size_t n) { w.append(bytes, n); }
+};
+
 void append_string(std::string& out, std::string_view text) {
-    const std::size_t old = out.size();
-    out.resize(old + string_text_max(text.size()));
-    char* end = write_string(out.data() + old, text);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    StringSink sink{out};
+    out.push_back('"');
+    escape_from(sink, text, 0);
+    out.push_back('"');
 }
 
 void Writer::string(std::string_view text) {
-    char* p = before_value(string_text_max(text.size()));
-    len_ = static_cast<std::size_t>(write_string(p, text) - buf_.data());
+    // Room for the text as it stands; only escapes grow the buffer further.
+    char* p = before_value(text.size() + 2);
+    *p++ = '"';
+    const std::size_t plain = plain_prefix(text);
+    std::memcpy(p, text.data(), plain);
+    len_ = static_cast<std::size_t>(p + plain - buf_.data());
+    if (plain < text.size()) {
+        WriterSink sink{*this};
+        escape_from(sink, text, plain);
+    }
+    append("\"", 1);
 }
 
 }  // namespace corv::json

@@ -3,6 +3,7 @@
 // member or element per line, "[]" for an empty array, no line break after
 // the last brace.
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +28,6 @@ std::string format_f32(float value);
 // Appends the text as a JSON string. Bytes that are not valid UTF-8 become
 // U+FFFD, so that the output always reads back.
 void append_string(std::string& out, std::string_view text);
-// The same into `out`, which must hold string_text_max(text.size()) bytes;
-// returns the end.
-constexpr std::size_t string_text_max(std::size_t size) { return 6 * size + 2; }
-char* write_string(char* out, std::string_view text);
 
 // Builds the text in a buffer of its own, written through a pointer: the
 // files are large and consist of very many small pieces.
@@ -80,11 +77,17 @@ private:
         std::uint32_t count = 0;  // members or elements written
     };
 
-    // Room for `n` more bytes at the end of the text.
+    // Room for `n` more bytes at the end of the text. Growing by half keeps
+    // the copy made on the way small beside the text.
     char* room(std::size_t n) {
-        if (len_ + n > buf_.size()) buf_.resize(2 * buf_.size() + n);
+        if (len_ + n > buf_.size()) buf_.resize(std::max(len_ + n, buf_.size() + buf_.size() / 2));
         return buf_.data() + len_;
     }
+    void append(const char* bytes, std::size_t n) {
+        std::memcpy(room(n), bytes, n);
+        len_ += n;
+    }
+    friend struct WriterSink;
     // The comma, line break and indentation before a member or element,
     // with room for `n` more bytes after them.
     char* separate(std::size_t n) {

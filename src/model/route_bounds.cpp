@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "model/routes.h"
@@ -15,22 +16,25 @@ constexpr float ROUTE_POINT_PAD = 7.0f;
 
 // Like fmin/fmax, a value that is not a number gives way to the other one;
 // written out because the library calls cost more than the routes.
-float low(float a, float b) { return b < a || std::isnan(a) ? b : a; }
-float high(float a, float b) { return b > a || std::isnan(a) ? b : a; }
+double low(double a, double b) { return b < a || std::isnan(a) ? b : a; }
+double high(double a, double b) { return b > a || std::isnan(a) ? b : a; }
 
-void grow(Rect& box, Vec2 lo, Vec2 hi) {
-    box.min = {low(box.min.x, lo.x), low(box.min.y, lo.y)};
-    box.max = {high(box.max.x, hi.x), high(box.max.y, hi.y)};
+void grow(WideRect& box, double lo_x, double lo_y, double hi_x, double hi_y) {
+    box.min_x = low(box.min_x, lo_x);
+    box.min_y = low(box.min_y, lo_y);
+    box.max_x = high(box.max_x, hi_x);
+    box.max_y = high(box.max_y, hi_y);
 }
 
 template <class Counts>
-std::optional<Rect> bounds_of(const Doc& doc, Counts counts) {
-    std::optional<Rect> box;
+std::optional<WideRect> extent_of(const Doc& doc, Counts counts) {
+    std::optional<WideRect> box;
     for (const Node& n : doc.nodes) {
         if (!counts(n.id)) continue;
-        const Vec2 lo{n.x, n.y}, hi{n.x + n.w, n.y + n.h};
-        if (box) grow(*box, lo, hi);
-        else box = Rect{lo, hi};
+        const double x = n.x, y = n.y;
+        const double r = x + n.w, b = y + n.h;
+        if (box) grow(*box, x, y, r, b);
+        else box = WideRect{x, y, r, b};
     }
     // Route points only widen a box that nodes started.
     if (!box) return box;
@@ -39,22 +43,42 @@ std::optional<Rect> bounds_of(const Doc& doc, Counts counts) {
         if (!counts(e.from) || !counts(e.to)) continue;
         const auto route = edge_route(doc, index, e);
         if (!route) continue;
-        for (const Vec2 p : *route)
-            grow(*box, {p.x - ROUTE_POINT_PAD, p.y - ROUTE_POINT_PAD},
-                 {p.x + ROUTE_POINT_PAD, p.y + ROUTE_POINT_PAD});
+        for (const Vec2 p : *route) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            grow(*box, double{p.x} - ROUTE_POINT_PAD, double{p.y} - ROUTE_POINT_PAD,
+                 double{p.x} + ROUTE_POINT_PAD, double{p.y} + ROUTE_POINT_PAD);
+        }
     }
     return box;
 }
 
-}  // namespace
-
-std::optional<Rect> diagram_bounds(const Doc& doc) {
-    return bounds_of(doc, [](Id) { return true; });
+float to_float_range(double v) {
+    constexpr double LIMIT = std::numeric_limits<float>::max();
+    if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(std::clamp(v, -LIMIT, LIMIT));
 }
 
-std::optional<Rect> diagram_bounds(const Doc& doc, std::span<const Id> ids) {
+std::optional<Rect> narrowed(const std::optional<WideRect>& box) {
+    if (!box) return std::nullopt;
+    return Rect{{to_float_range(box->min_x), to_float_range(box->min_y)},
+                {to_float_range(box->max_x), to_float_range(box->max_y)}};
+}
+
+}  // namespace
+
+std::optional<WideRect> diagram_extent(const Doc& doc) {
+    return extent_of(doc, [](Id) { return true; });
+}
+
+std::optional<WideRect> diagram_extent(const Doc& doc, std::span<const Id> ids) {
     const std::unordered_set<Id> listed(ids.begin(), ids.end());
-    return bounds_of(doc, [&listed](Id id) { return listed.contains(id); });
+    return extent_of(doc, [&listed](Id id) { return listed.contains(id); });
+}
+
+std::optional<Rect> diagram_bounds(const Doc& doc) { return narrowed(diagram_extent(doc)); }
+
+std::optional<Rect> diagram_bounds(const Doc& doc, std::span<const Id> ids) {
+    return narrowed(diagram_extent(doc, ids));
 }
 
 Rect edge_label_box(std::string_view label, float font_size, Vec2 centre) {

@@ -164,21 +164,30 @@ void apply_theme(Doc& doc, std::uint64_t theme) {
     }
 
     // First position of each id in the joined child lists of the roots
-    // (roots in node order, children once each per root).
-    std::vector<std::size_t> branch_pos(vertex_count, std::numeric_limits<std::size_t>::max());
+    // (roots in node order, children once each per root). A root id that
+    // nodes repeat adds its list again, but only its first time can hold a
+    // first position: later times only move the position on.
+    constexpr std::size_t UNSET = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> branch_pos(vertex_count, UNSET);
+    std::vector<std::size_t> list_length(vertex_count, UNSET);  // of each root met
     std::vector<std::uint32_t> seen_for_root(vertex_count, NONE);
     std::size_t position = 0;
     for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
         const std::uint32_t root = node_vertex[i];
         if (forest.parent[root] != NONE) continue;
-        const auto stamp = static_cast<std::uint32_t>(i);
+        if (list_length[root] != UNSET) {
+            position += list_length[root];
+            continue;
+        }
+        const std::size_t first = position;
         for (std::uint32_t c = child_start[root]; c < child_start[root + 1]; ++c) {
             const std::uint32_t child = children[c];
-            if (seen_for_root[child] == stamp) continue;
-            seen_for_root[child] = stamp;
-            if (branch_pos[child] == std::numeric_limits<std::size_t>::max()) branch_pos[child] = position;
+            if (seen_for_root[child] == root) continue;
+            seen_for_root[child] = root;
+            if (branch_pos[child] == UNSET) branch_pos[child] = position;
             ++position;
         }
+        list_length[root] = position - first;
     }
 
     // Each node is coloured from its own id and shape; with unique ids this is
@@ -188,7 +197,7 @@ void apply_theme(Doc& doc, std::uint64_t theme) {
         const std::uint32_t v = node_vertex[i];
         const std::uint32_t head = walks.head[v];
         const bool per_branch =
-            head != NONE && branch_pos[head] != std::numeric_limits<std::size_t>::max();
+            head != NONE && branch_pos[head] != UNSET;
         const std::size_t branch = per_branch ? branch_pos[head] : 0;
         const unsigned level = level_of(doc.kind, node.shape, walks.depth[v]);
         switch (node.role) {

@@ -52,8 +52,6 @@ std::string words(std::string_view a, std::string_view b) {
     return s;
 }
 
-Id take_id(Doc& doc) { return doc.next_id++; }
-
 Id add_edge(Doc& doc, Id from, Id to, std::string_view label, const EdgeStyle& style) {
     Edge e;
     e.id = take_id(doc);

@@ -154,11 +154,47 @@ TEST_F(OpenSave, RepairsTheIdCounter) {
         ASSERT_FALSE(fresh.error.has_value()) << *fresh.error;
         EXPECT_EQ(fresh.doc.next_id, c.expected);
     }
-    Doc top;
-    Node node;
-    node.id = std::numeric_limits<Id>::max();
-    top.nodes.push_back(node);
-    EXPECT_EQ(repaired_next_id(top), std::numeric_limits<Id>::max());
+}
+
+TEST_F(OpenSave, RefusesADiagramWhoseIdsLeaveNoneFree) {
+    constexpr Id TOP = std::numeric_limits<Id>::max();
+    for (const bool as_connector : {false, true}) {
+        SCOPED_TRACE(as_connector ? "connector" : "node");
+        Doc top = sample_doc();
+        if (as_connector) {
+            Edge edge;
+            edge.id = TOP;
+            edge.from = 1;
+            edge.to = 2;
+            top.edges.push_back(edge);
+        } else {
+            top.nodes.back().id = TOP;
+        }
+        EXPECT_FALSE(repaired_next_id(top).has_value());
+        const fs::path file = write("top.corv", doc_to_json(top));
+        const Observed before = observe(app);
+        open_path(app, file);
+        ASSERT_TRUE(app.error.has_value());
+        EXPECT_EQ(*app.error,
+                  "The file could not be opened:\nan element holds the largest possible id "
+                  "(18446744073709551615), leaving none free for new elements");
+        app.error.reset();
+        EXPECT_TRUE(observe(app) == before);
+    }
+    LangScope german(0);
+    open_path(app, dir / "top.corv");
+    EXPECT_TRUE(app.error->starts_with("Die Datei konnte nicht geöffnet werden:\nein Element trägt die "
+                                       "größte mögliche Kennung"))
+        << *app.error;
+}
+
+TEST_F(OpenSave, ACounterStoredAtTheTopStillGivesNewIds) {
+    Doc doc = sample_doc();  // ids 1 and 2
+    doc.next_id = std::numeric_limits<Id>::max();
+    open_path(app, write("counter.corv", doc_to_json(doc)));
+    ASSERT_FALSE(app.error.has_value()) << *app.error;
+    EXPECT_EQ(app.doc.next_id, std::numeric_limits<Id>::max());
+    EXPECT_EQ(add_node(app.doc, Shape::Rect, 0, 0, "new", default_style()), 3u);
 }
 
 TEST_F(OpenSave, ASuccessfulOpenReplacesTheDocumentAndLeavesTheStatus) {

@@ -482,6 +482,16 @@ TEST(DocFromJson, RefusesValuesThatDoNotFitTheRecords) {
         {with(good, "[1,2,3,4]", "[1,-2,3,4]"), "invalid value: integer `-2`, expected u8", "-2"},
         {with(good, "[1,2,3,4]", "[1,2.5,3,4]"), "invalid type: floating point `2.5`, expected u8", "2.5"},
         {with(good, R"("next_id":3)", R"("next_id":null)"), "invalid type: null, expected u64", "null"},
+        {with(good, R"("id":1)", R"("id":01)"), "invalid number", "1,\"shape\""},
+        {with(good, R"("id":1)", R"("id":0.5)"), "invalid type: floating point `0.5`, expected u64", "0.5"},
+        {with(good, R"("id":1)", R"("id":0e1)"), "invalid type: floating point `0e1`, expected u64", "0e1"},
+        {with(good, R"("id":1)", R"("id":99999999999999999999)"),
+         "invalid value: integer `99999999999999999999`, expected u64", "99999999999999999999"},
+        {with(good, R"("id":1)", R"("id":1234567890123456789E1)"),
+         "invalid type: floating point `1234567890123456789E1`, expected u64", "1234567890123456789E1"},
+        // a key spelt with an escape is the same key
+        {with(good, R"("id":1)", R"("id":1,"\u0069d":2)"), "duplicate field `id`", "\"\\u0069d\""},
+        {with(good, R"("id":1)", R"("i\u0064":1,"id":2)"), "duplicate field `id`", "\"id\":2"},
     });
 }
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+#include "model/utf8_valid.h"
+
 namespace corv::json {
 namespace {
 
@@ -102,6 +104,89 @@ TEST(AppendString, Escapes) {
         std::string out;
         append_string(out, c.in);
         EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
+// The escaping rule byte by byte, as plainly as it reads.
+std::string escaped_literally(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t len = utf8_valid_length(text, i);
+            out += len ? text.substr(i, len) : "\xEF\xBF\xBD";
+            i += len ? len : decode_utf8(text, i).size;
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20) {
+                const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        ++i;
+    }
+    return out + "\"";
+}
+
+TEST(AppendString, EveryEscapeClassAtEveryPlaceOfARun) {
+    // Each piece stands at every offset of a plain run, so that it falls at
+    // each place of the eight-byte steps and at the very end.
+    const std::string pieces[] = {
+        "\"", "\\", "\b", "\t", "\n", "\f", "\r", std::string(1, '\0'), "\x01", "\x1f", "\x7f", "/",
+        "\u00e9", "\u20ac", "\U0001F600", "\xEF\xBF\xBD",
+        // Broken: a lone continuation byte, a cut sequence, an overlong form,
+        // a surrogate, a value above U+10FFFF, a byte that never starts one.
+        "\x80", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff",
+    };
+    for (const std::string& piece : pieces) {
+        for (std::size_t at = 0; at <= 17; ++at) {
+            for (std::size_t after : {std::size_t{0}, std::size_t{3}, std::size_t{9}}) {
+                const std::string text = std::string(at, 'a') + piece + std::string(after, 'b') + piece;
+                SCOPED_TRACE(testing::Message() << "offset " << at << " then " << after);
+                std::string out = "x";
+                append_string(out, text);
+                ASSERT_EQ(std::string_view(out).substr(1), escaped_literally(text));
+                ASSERT_EQ(out[0], 'x');
+                Writer w(1);
+                w.string(text);
+                ASSERT_EQ(std::move(w).finish(), escaped_literally(text));
+            }
+        }
+    }
+}
+
+TEST(Writer, LongTextsGrowTheBufferAsNeeded) {
+    // Mostly plain with every kind of escape strewn in, past several growths.
+    std::string text;
+    std::mt19937 rng(3);
+    const char* extras[] = {"\n", "\"", "\x02", "\xff", "\u00fc", "\\"};
+    while (text.size() < (1u << 20)) {
+        text.append(rng() % 200, 'x');
+        text += extras[rng() % 6];
+    }
+    for (const std::size_t hint : {std::size_t{1}, text.size() + 2, 6 * text.size() + 2}) {
+        Writer w(hint);
+        w.begin_array();
+        w.string(text);
+        w.string("");
+        w.end_array();
+        std::string expected = "[\n  ";
+        expected += escaped_literally(text);
+        expected += ",\n  \"\"\n]";
+        EXPECT_EQ(std::move(w).finish(), expected);
     }
 }
 

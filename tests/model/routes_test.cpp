@@ -337,6 +337,26 @@ TEST(DiagramBounds, NodesAndPaddedRoutePoints) {
     EXPECT_EQ(diagram_bounds(back), (Rect{{0, 0}, {175, 364}}));
 }
 
+TEST(DiagramBounds, HugeCoordinatesSumInDoubles) {
+    // x + w and the route's centres overflow the floats; the extent holds the
+    // true sums, the float bounds the nearest finite values.
+    constexpr float FAR = 3e38f;
+    constexpr double TOP = std::numeric_limits<float>::max();
+    Doc doc;
+    doc.nodes = {make_node(1, {FAR, 0, FAR, 10}), make_node(2, {-FAR, -FAR, 10, 10})};
+    doc.edges = {make_edge(5, 1, 2, Routing::Orthogonal), make_edge(6, 1, 1, Routing::Curved)};
+    const std::optional<WideRect> extent = diagram_extent(doc);
+    ASSERT_TRUE(extent);
+    EXPECT_EQ(extent->max_x, 2.0 * FAR);
+    EXPECT_EQ(extent->min_x, -double{FAR});
+    EXPECT_EQ(extent->min_y, -double{FAR});
+    EXPECT_TRUE(std::isfinite(extent->width()) && std::isfinite(extent->height()));
+    const std::optional<Rect> bounds = diagram_bounds(doc);
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(bounds->max.x, TOP);
+    EXPECT_EQ(bounds->min.x, -FAR);
+}
+
 TEST(DiagramBounds, LeavesNonNumbersOut) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Doc doc;

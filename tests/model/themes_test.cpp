@@ -281,6 +281,43 @@ TEST(ApplyTheme, MatchesTheLiteralReadingOnRandomGraphs) {
     }
 }
 
+TEST(ApplyTheme, MatchesTheLiteralReadingWithRepeatedIds) {
+    // Half the nodes repeat the root id: each repeat joins the root's children
+    // to the branch list again.
+    {
+        Doc doc;
+        doc.kind = DiagramKind::Mind;
+        doc.nodes.push_back(make_node(1));
+        for (Id i = 2; i <= 200; ++i) {
+            doc.nodes.push_back(make_node(i));
+            doc.edges.push_back(make_edge(1000 + i, 1, i));
+            if (i > 20) doc.edges.push_back(make_edge(2000 + i, i - 18, i));
+        }
+        doc.edges.push_back(make_edge(999, 1, 2));  // a repeated connector
+        for (int k = 0; k < 200; ++k) doc.nodes.push_back(make_node(1, k % 3 ? Shape::Rect : Shape::Text));
+        Doc expected = doc;
+        apply_theme_literally(expected, 6);
+        apply_theme(doc, 6);
+        ASSERT_EQ(doc, expected);
+    }
+    // Random graphs over few ids: repeated roots, children and chains.
+    std::mt19937 rng(99);
+    for (int round = 0; round < 400; ++round) {
+        Doc doc;
+        doc.kind = static_cast<DiagramKind>(round % 6);
+        const unsigned ids = 2 + rng() % 8;
+        const int n = 1 + static_cast<int>(rng() % 30);
+        for (int i = 0; i < n; ++i) doc.nodes.push_back(make_node(1 + rng() % ids));
+        const int m = static_cast<int>(rng() % 20);
+        for (int j = 0; j < m; ++j)
+            doc.edges.push_back(make_edge(static_cast<Id>(100 + j), 1 + rng() % (ids + 1), 1 + rng() % (ids + 1)));
+        Doc expected = doc;
+        apply_theme_literally(expected, 6);
+        apply_theme(doc, 6);
+        ASSERT_EQ(doc, expected) << "round " << round;
+    }
+}
+
 TEST(ApplyTheme, LongChainDoesNotRecurse) {
     constexpr Id N = 100000;
     Doc doc;

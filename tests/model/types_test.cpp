@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/doc_ops.h"
 #include "model/types.h"
@@ -78,6 +80,35 @@ TEST(AddNode, IdsSizesAndPlacement) {
         EXPECT_EQ(d.nodes.back().h, s.h);
     }
     EXPECT_EQ(d.nodes.back().id, 6u);
+}
+
+TEST(TakeId, NeverRepeatsAnIdOnceTheCounterIsAtTheTop) {
+    constexpr Id TOP = std::numeric_limits<Id>::max();
+    Doc d;
+    d.next_id = TOP - 1;
+    EXPECT_EQ(add_node(d, Shape::Rect, 0, 0, "", default_style()), TOP - 1);
+    EXPECT_EQ(d.next_id, TOP);
+    // From here the counter stays and the smallest free id from 1 is taken.
+    Edge e;
+    e.id = 1;
+    d.edges.push_back(e);
+    d.nodes.back().id = 3;
+    EXPECT_EQ(take_id(d), 2u);
+    EXPECT_EQ(add_node(d, Shape::Rect, 0, 0, "", default_style()), 2u);
+    EXPECT_EQ(add_node(d, Shape::Rect, 0, 0, "", default_style()), 4u);
+    EXPECT_EQ(d.next_id, TOP);
+    std::vector<Id> ids = node_ids(d.nodes);
+    for (const Edge& edge : d.edges) ids.push_back(edge.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+
+    // Ids far above the element count leave the low ones free.
+    Doc sparse;
+    sparse.next_id = TOP;
+    Node far;
+    far.id = TOP;
+    sparse.nodes.push_back(far);
+    EXPECT_EQ(take_id(sparse), 1u);
 }
 
 TEST(DefaultStyle, Values) {

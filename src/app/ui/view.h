@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/geom.h"
+#include "model/route_bounds.h"
 #include "model/types.h"
 
 namespace corv {
@@ -39,12 +40,17 @@ void update_canvas_rect(View& view, const Rect& canvas);
 void fit_step(View& view, const Doc& doc);
 
 // Centres the box in the canvas at the largest zoom (at most FIT_MAX_ZOOM)
-// that shows it whole; without a box, zoom 1 with the origin at the centre.
+// that shows it whole; without a box (or one that is not finite), zoom 1
+// with the origin at the centre. Far from the origin the zoom also stays
+// low enough for the box to map to finite screen points; pan and zoom are
+// always finite and the zoom positive.
+void fit_view(View& view, const std::optional<WideRect>& bounds);
 void fit_view(View& view, const std::optional<Rect>& bounds);
 
-// Zooms to `zoom` (clamped to ZOOM_MIN .. ZOOM_MAX) keeping the document
-// point under `anchor` (default: the canvas centre) in place; the view stops
-// keeping fitted. Before the canvas was first drawn the pan stays as it is.
+// Zooms to `zoom` (clamped to ZOOM_MIN .. ZOOM_MAX; not a number changes
+// nothing) keeping the document point under `anchor` (default: the canvas
+// centre) in place as far as a finite pan allows; the view stops keeping
+// fitted. Before the canvas was first drawn the pan stays as it is.
 void set_zoom(View& view, float zoom, std::optional<Vec2> anchor = std::nullopt);
 
 // One frame of wheel and pinch input over the canvas: the toolkit's zoom

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "tests/model/doc_test_support.h"
@@ -74,6 +75,76 @@ TEST(ViewFit, Cases) {
         expect_vec(v.pan, c.pan, c.name);
         EXPECT_FALSE(v.fit_request) << c.name;
         EXPECT_TRUE(v.keep_fitted) << c.name;
+    }
+}
+
+bool view_is_sound(const View& v) {
+    return v.zoom > 0.0f && std::isfinite(v.zoom) && std::isfinite(v.pan.x) && std::isfinite(v.pan.y);
+}
+
+TEST(ViewFit, DocumentsFarOutStayFiniteThroughFitAndEveryZoomStep) {
+    constexpr float TOP = std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Edge link = doc_test::straight_edge(100, 1, 2, "label");
+    Edge loop = doc_test::straight_edge(101, 1, 1, "loop");
+    loop.style.routing = Routing::Curved;
+    Edge bent = doc_test::straight_edge(102, 2, 1);
+    bent.style.routing = Routing::Orthogonal;
+    struct FarCase {
+        const char* name;
+        Doc doc;
+    };
+    const auto with_edges = [&](Doc d) {
+        d.edges = {link, loop, bent};
+        return d;
+    };
+    const FarCase cases[] = {
+        {"x 3e38, w 3e38", doc_of({box_node(1, 3e38f, 0, 3e38f, 50)})},
+        {"nodes at -3e38 and 3e38, connected",
+         with_edges(doc_of({box_node(1, -3e38f, -3e38f, 100, 50), box_node(2, 3e38f, 3e38f, 100, 50)}))},
+        {"the largest floats, their sums infinite",
+         with_edges(doc_of({box_node(1, TOP, TOP, TOP, TOP), box_node(2, -TOP, -TOP, TOP, TOP)}))},
+        {"a labelled self-loop at 2e38", with_edges(doc_of({box_node(1, 2e38f, 2e38f, 140, 64)}))},
+        {"a small node far out", doc_of({box_node(1, 3e38f, -3e38f, 1, 1)})},
+    };
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        View v = drawn_view({{0, 0}, {1280, 800}});
+        fit_step(v, c.doc);
+        ASSERT_TRUE(view_is_sound(v)) << v.zoom << " " << v.pan.x << " " << v.pan.y;
+        // The fitted drawing lies on the canvas.
+        const std::optional<WideRect> b = diagram_extent(c.doc);
+        ASSERT_TRUE(b);
+        EXPECT_LT(v.pan.x + b->min_x * v.zoom, 1280.0);
+        EXPECT_GT(v.pan.x + b->max_x * v.zoom, 0.0);
+        EXPECT_LT(v.pan.y + b->min_y * v.zoom, 800.0);
+        EXPECT_GT(v.pan.y + b->max_y * v.zoom, 0.0);
+        // Zooming in step by step to the limit and out again, at the centre,
+        // at corners and at a pointer far off; odd factors from the toolkit.
+        const std::optional<Vec2> anchors[] = {std::nullopt, Vec2{0, 0}, Vec2{1280, 800}, Vec2{-1e30f, 1e30f}};
+        for (int step = 0; step < 60; ++step) {
+            const float factor = step < 30 ? 1.25f : 0.8f;
+            wheel_step(v, factor, {0, 0}, false, anchors[step % 4]);
+            ASSERT_TRUE(view_is_sound(v)) << "step " << step;
+        }
+        for (const float factor : {0.0f, inf, nan, -1.0f, 1e30f}) {
+            wheel_step(v, factor, {0, 0}, false, Vec2{640, 400});
+            ASSERT_TRUE(view_is_sound(v)) << "factor " << factor;
+        }
+        for (const Vec2 delta : {Vec2{TOP, TOP}, Vec2{TOP, -TOP}, Vec2{nan, 3}, Vec2{-inf, 0}}) {
+            wheel_step(v, 1.0f, delta, false, Vec2{640, 400});
+            wheel_step(v, 1.0f, delta, true, Vec2{640, 400});
+            ASSERT_TRUE(view_is_sound(v));
+        }
+        for (const Node& n : c.doc.nodes) {
+            const Id id = n.id;
+            scroll_into_view(v, c.doc, std::span<const Id>(&id, 1));
+            ASSERT_TRUE(view_is_sound(v));
+        }
+        v.fit_request = true;
+        fit_step(v, c.doc);
+        ASSERT_TRUE(view_is_sound(v));
     }
 }
 
