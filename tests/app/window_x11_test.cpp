@@ -112,10 +112,11 @@ TEST_F(IdleTest, IdleCostsNothingAndInputStillRepaints) {
     const int y = program_->geometry().height / 2;
     const int splitter = static_cast<int>(LEFT_PANEL_WIDTH.initial);  // the left panel's inner edge
     // Held throughout: no other test's window appears over this one, takes
-    // the pointer or exposes it meanwhile.
+    // the pointer or the keyboard, or exposes it meanwhile. With the focus
+    // its own, other windows closing do not move the focus to it.
     const x11::DisplayLock lock;
-    run("xdotool windowraise " + window_ + " mousemove --window " + window_ + " " + std::to_string(splitter + 200) +
-        " " + std::to_string(y));
+    run("xdotool windowraise " + window_ + " windowfocus --sync " + window_ + " mousemove --window " + window_ + " " +
+        std::to_string(splitter + 200) + " " + std::to_string(y));
     wait_until_quiet(pid);
 
     const double idle_start = cpu_seconds(pid);
