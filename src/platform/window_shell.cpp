@@ -46,6 +46,12 @@ std::optional<ImTextureID> load_texture(const RgbaImage& image) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
 }
 
+// A key or mouse button is down in the toolkit's view.
+bool input_held() {
+    const ImGuiIO& io = ImGui::GetIO();
+    return ImGui::IsAnyMouseDown() || std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool d) { return d; });
+}
+
 GLuint gl_name(ImTextureID id) { return static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id)); }
 
 DynamicTextures dynamic_textures() {
@@ -210,11 +216,6 @@ void WindowShell::set_points_input(float ppp) {
         const float to_px = win_w > 0 ? static_cast<float>(fb_w) / static_cast<float>(win_w) : 1.0f;
         io.MousePos = ImVec2(io.MousePos.x * to_px / ppp, io.MousePos.y * to_px / ppp);
     }
-}
-
-static bool input_held() {
-    const ImGuiIO& io = ImGui::GetIO();
-    return ImGui::IsAnyMouseDown() || std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool d) { return d; });
 }
 
 std::optional<ShellFailure> WindowShell::run(const WindowOptions& options, const AppCreator& create) {

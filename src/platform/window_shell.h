@@ -119,7 +119,8 @@ struct CreationContext {
     float pixels_per_point = 1.0f;
     TextureLoader load_texture;
     DynamicTextures textures;
-    // Ends the shell's sleep from any thread; it then calls pump_events.
+    // Ends the shell's sleep from any thread while the window is open; the
+    // shell then calls pump_events.
     std::function<void()> wake;
 };
 
