@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/caret_blink.h"
 #include "app/frame_logic.h"
 #include "app/frame_ui.h"
 #include "app/input_hook.h"
@@ -14,8 +15,9 @@ void App::input_hook(RawInput& input) { corv::input_hook(*state_, input); }
 
 void App::frame_logic(FrameContext& frame) { corv::frame_logic(*state_, frame); }
 
-void App::frame_ui(FrameContext&) {
+void App::frame_ui(FrameContext& frame) {
     corv::frame_ui(*state_);
+    request_caret_blink_frame(frame);
     // Glyphs the canvas rasterized this frame reach their textures before rendering.
     diagram_glyphs().upload();
 }

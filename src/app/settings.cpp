@@ -194,8 +194,16 @@ Result<void> write_settings(const Settings& settings) {
     return write_settings_to(settings_file_path(), settings);
 }
 
+std::filesystem::path recent_entry(const std::filesystem::path& path) {
+    if (path.empty()) return path;
+    std::error_code failed;
+    std::filesystem::path full = path.is_absolute() ? path : std::filesystem::absolute(path, failed);
+    if (failed) full = path;
+    return full.lexically_normal();
+}
+
 void add_recent_file(std::vector<std::filesystem::path>& recent, const std::filesystem::path& path) {
-    std::filesystem::path copy = path;  // `path` may be one of the entries
+    std::filesystem::path copy = recent_entry(path);  // `path` may be one of the entries
     std::erase_if(recent, [&](const std::filesystem::path& entry) { return same_path(entry, copy); });
     recent.insert(recent.begin(), std::move(copy));
     if (recent.size() > RECENT_LIMIT) recent.resize(RECENT_LIMIT);

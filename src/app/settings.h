@@ -77,9 +77,14 @@ std::string settings_to_json(const Settings& settings);
 Result<void> write_settings(const Settings& settings);
 Result<void> write_settings_to(const std::filesystem::path& file, const Settings& settings);
 
-// Puts `path` at the front of the list, without any entry equal to it as a
-// path, keeping at most RECENT_LIMIT entries.
+// Puts `path`, made absolute, at the front of the list, without any entry
+// equal to it as a path, keeping at most RECENT_LIMIT entries.
 void add_recent_file(std::vector<std::filesystem::path>& recent, const std::filesystem::path& path);
+
+// The form a recent entry keeps: absolute against the working folder, so
+// that it leads to the file from any other, and lexically normal. A path
+// the working folder cannot be had for stays relative.
+std::filesystem::path recent_entry(const std::filesystem::path& path);
 
 // Compares as paths, component by component: '/' and '\' are the same
 // separator, repeated separators, "." components and a trailing separator

@@ -50,6 +50,22 @@ WindowOptions window_options() {
     return options;
 }
 
+std::string shell_failure_text(const ShellFailure& failure) {
+    switch (failure.reason) {
+    case ShellFailure::Reason::NoDisplayNamed:
+        return tr("Kein X-Display gefunden: DISPLAY ist nicht gesetzt. DISPLAY muss ein X-Display nennen, etwa :0.",
+                  "No X display was found: DISPLAY is not set. DISPLAY must name an X display, such as :0.");
+    case ShellFailure::Reason::DisplayNotOpened:
+        return tr("Kein X-Display gefunden: Das Display \u201e", "No X display was found: the display \u201c") +
+               failure.display +
+               tr("\u201c aus DISPLAY l\u00e4sst sich nicht \u00f6ffnen. DISPLAY muss ein laufendes X-Display nennen.",
+                  "\u201d named by DISPLAY cannot be opened. DISPLAY must name a running X display.");
+    case ShellFailure::Reason::NoWindow: break;
+    }
+    return tr("Das Fenster lie\u00df sich nicht anlegen (OpenGL 3.3 wird gebraucht).",
+              "The window could not be created (OpenGL 3.3 is needed).");
+}
+
 std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::filesystem::path> file) {
     // 1. Fonts, baked for the window's scale (usually built already, while
     //    the window was being created).
@@ -96,10 +112,10 @@ int run_program(int argc, char** argv) {
     [[maybe_unused]] const bool aware = make_process_dpi_aware();
     UI_LANG.store(ui_lang_for(load_settings().lang, system_language_is_german()));
 
-    const Result<void> result = run_window_shell(
+    const std::optional<ShellFailure> failure = run_window_shell(
         window_options(), [&file](CreationContext& creation) { return create_app(creation, file); });
-    if (!result) {
-        std::fputs(("corvanelle: " + result.error() + "\n").c_str(), stderr);
+    if (failure) {
+        std::fputs(("corvanelle: " + shell_failure_text(*failure) + "\n").c_str(), stderr);
         return 1;
     }
     return 0;

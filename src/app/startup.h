@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/app_state.h"
@@ -33,6 +34,9 @@ std::uint8_t ui_lang_for(std::optional<Lang> setting, bool system_german);
 // The window's options: name, title and id "Corvanelle", 1360 x 840 points,
 // at least 860 x 520, files may be dropped, the logo as icon when it decodes.
 WindowOptions window_options();
+
+// What the program says when its window cannot be opened, in the UI language.
+std::string shell_failure_text(const ShellFailure& failure);
 
 // Builds the application state: fonts, theme and style, settings, the logo
 // texture and every start value.

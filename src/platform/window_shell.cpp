@@ -12,8 +12,11 @@
 #include <string>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 
+#include "platform/env.h"
+#include "platform/frame_schedule.h"
 #include "platform/input_bridge.h"
 #include "platform/key_layout.h"
 
@@ -24,10 +27,6 @@ namespace {
 // The clear colour of the window behind everything drawn.
 constexpr float CLEAR_RGB = 8.0f / 255.0f;
 constexpr float CLEAR_ALPHA = 180.0f / 255.0f;
-// After input the frames run at the display rate for a while (hover feedback,
-// animations); then the shell sleeps until the next event or this timeout.
-constexpr double BUSY_AFTER_INPUT = 1.0;
-constexpr double IDLE_WAIT = 0.5;
 
 std::optional<ImTextureID> load_texture(const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
@@ -45,6 +44,12 @@ std::optional<ImTextureID> load_texture(const RgbaImage& image) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+}
+
+// A key or mouse button is down in the toolkit's view.
+bool input_held() {
+    const ImGuiIO& io = ImGui::GetIO();
+    return ImGui::IsAnyMouseDown() || std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool d) { return d; });
 }
 
 GLuint gl_name(ImTextureID id) { return static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id)); }
@@ -96,26 +101,32 @@ private:
 
 class WindowShell {
 public:
-    Result<void> run(const WindowOptions& options, const AppCreator& create);
+    std::optional<ShellFailure> run(const WindowOptions& options, const AppCreator& create);
 
 private:
     static WindowShell& of(GLFWwindow* w) { return *static_cast<WindowShell*>(glfwGetWindowUserPointer(w)); }
+    void take(RawEvent event) {
+        schedule_.event();
+        incoming_.events.push_back(std::move(event));
+    }
     void install_callbacks();
     void forward_to_toolkit(std::vector<RawEvent>& events);  // the rest waits in held_back_
     void set_points_input(float ppp);
-    bool busy() const;
+    // Sleeps until the schedule or the application wants a frame.
+    void wait_for_frame(AppObject& app);
 
     GLFWwindow* window_ = nullptr;
     RawInput incoming_;                  // collected since the last frame
     std::vector<RawEvent> held_back_;    // releases that follow their press in the next frame
     std::unordered_map<int, int> key_of_scancode_;  // the layout key each held key was pressed as
-    double last_input_time_ = 0.0;
+    FrameSchedule schedule_;
 };
 
 void WindowShell::install_callbacks() {
     glfwSetWindowUserPointer(window_, this);
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
         WindowShell& shell = of(w);
+        shell.schedule_.event();
         int layout = layout_key(key, scancode);
         if (action == GLFW_PRESS) {
             shell.key_of_scancode_[scancode] = layout;
@@ -126,25 +137,49 @@ void WindowShell::install_callbacks() {
         }
         shell.incoming_.events.push_back(raw::Key{layout, key, scancode, action, mods});
     });
-    glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned c) { of(w).incoming_.events.push_back(raw::Text{c}); });
+    glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned c) { of(w).take(raw::Text{c}); });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
-        of(w).incoming_.events.push_back(raw::MouseButton{button, action, mods});
+        of(w).take(raw::MouseButton{button, action, mods});
     });
-    glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
-        of(w).incoming_.events.push_back(raw::Scroll{dx, dy});
-    });
-    glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
-        of(w).incoming_.events.push_back(raw::CursorEnter{entered != 0});
-    });
-    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
-        of(w).incoming_.events.push_back(raw::Focus{focused != 0});
-    });
-    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) { of(w).last_input_time_ = glfwGetTime(); });
+    glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) { of(w).take(raw::Scroll{dx, dy}); });
+    glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) { of(w).take(raw::CursorEnter{entered != 0}); });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) { of(w).take(raw::Focus{focused != 0}); });
     glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
+        WindowShell& shell = of(w);
+        shell.schedule_.event();
         for (int i = 0; i < count; ++i) {
-            if (paths[i] && paths[i][0] != '\0') of(w).incoming_.dropped_files.emplace_back(paths[i]);
+            if (paths[i] && paths[i][0] != '\0') shell.incoming_.dropped_files.emplace_back(paths[i]);
         }
     });
+    // The toolkit reads the pointer position itself when the frame begins.
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) { of(w).schedule_.event(); });
+    // Window events that change what is to be drawn, or ask for it again.
+    glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).schedule_.event(); });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).schedule_.event(); });
+    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) { of(w).schedule_.event(); });
+    glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int) { of(w).schedule_.event(); });
+    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) { of(w).schedule_.event(); });
+}
+
+void WindowShell::wait_for_frame(AppObject& app) {
+    for (;;) {
+        glfwPollEvents();
+        if (app.pump_events()) schedule_.event();
+        if (!held_back_.empty()) schedule_.event();
+        // A minimised window has nothing to draw on; its input waits.
+        if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED) && !glfwWindowShouldClose(window_)) {
+            glfwWaitEvents();
+            continue;
+        }
+        const double now = glfwGetTime();
+        const FrameWait wait = schedule_.next(now);
+        if (wait.draw_now) return;
+        if (wait.wake_at) {
+            glfwWaitEventsTimeout(std::max(*wait.wake_at - now, 0.0));
+        } else {
+            glfwWaitEvents();
+        }
+    }
 }
 
 void WindowShell::forward_to_toolkit(std::vector<RawEvent>& events) {
@@ -183,14 +218,15 @@ void WindowShell::set_points_input(float ppp) {
     }
 }
 
-bool WindowShell::busy() const {
-    const ImGuiIO& io = ImGui::GetIO();
-    return glfwGetTime() - last_input_time_ < BUSY_AFTER_INPUT || io.WantTextInput || ImGui::IsAnyMouseDown();
-}
-
-Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& create) {
+std::optional<ShellFailure> WindowShell::run(const WindowOptions& options, const AppCreator& create) {
     StartupTrace trace;
-    if (!glfwInit()) return Error{"the window system could not be initialised"};
+    if (!glfwInit()) {
+        // On X11 the one thing that stops it is a display that cannot be reached.
+        const std::string display = env_var("DISPLAY").value_or("");
+        return ShellFailure{display.empty() ? ShellFailure::Reason::NoDisplayNamed
+                                            : ShellFailure::Reason::DisplayNotOpened,
+                            display};
+    }
     trace.step("window system ready");
     struct GlfwTerminate {
         ~GlfwTerminate() { glfwTerminate(); }
@@ -212,7 +248,7 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
     const int width = static_cast<int>(std::lround(options.inner_width * native_ppp));
     const int height = static_cast<int>(std::lround(options.inner_height * native_ppp));
     window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
-    if (!window_) return Error{"the window could not be created (OpenGL 3.3 is needed)"};
+    if (!window_) return ShellFailure{ShellFailure::Reason::NoWindow, env_var("DISPLAY").value_or("")};
     if (options.min_width > 0.0f || options.min_height > 0.0f) {
         glfwSetWindowSizeLimits(window_, static_cast<int>(std::lround(options.min_width * native_ppp)),
                                 static_cast<int>(std::lround(options.min_height * native_ppp)), GLFW_DONT_CARE,
@@ -239,29 +275,18 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
     float zoom_factor = 1.0f;
-    CreationContext creation{native_ppp, load_texture, dynamic_textures()};
+    CreationContext creation{native_ppp, load_texture, dynamic_textures(), [] { glfwPostEmptyEvent(); }};
     trace.step("toolkit ready");
     std::unique_ptr<AppObject> app = create(creation);
     trace.step("application ready");
 
     bool first_frame = true;
-    bool repaint = true;
-    last_input_time_ = glfwGetTime();
+    schedule_.event();  // the first frames
     for (;;) {
-        if (repaint || busy() || !held_back_.empty()) {
-            glfwPollEvents();
-        } else {
-            glfwWaitEventsTimeout(IDLE_WAIT);
-        }
-        // A minimised window has nothing to draw on; its input waits.
-        if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED) && !glfwWindowShouldClose(window_)) {
-            glfwWaitEventsTimeout(IDLE_WAIT);
-            continue;
-        }
-        repaint = false;
+        wait_for_frame(*app);
+        const double frame_time = glfwGetTime();
         RawInput input = std::move(incoming_);
         incoming_ = {};
-        if (!input.events.empty() || !input.dropped_files.empty()) last_input_time_ = glfwGetTime();
 
         {
             float sx = 1.0f, sy = 1.0f;
@@ -301,15 +326,16 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
         }
         first_frame = false;
 
+        schedule_.drawn(input_held());
         const FrameRequests& asked = frame.requests();
         if (asked.title) glfwSetWindowTitle(window_, asked.title->c_str());
         // A scale that is not a positive number would leave no usable window.
         if (asked.zoom_factor && *asked.zoom_factor != zoom_factor && std::isfinite(*asked.zoom_factor) &&
             *asked.zoom_factor > 0.0f) {
             zoom_factor = *asked.zoom_factor;
-            repaint = true;
+            schedule_.event();
         }
-        repaint = repaint || asked.repaint;
+        if (asked.repaint_after) schedule_.request(frame_time, *asked.repaint_after);
         if (asked.close_window) break;
         if (frame.close_requested()) {
             if (!asked.cancel_close) break;
@@ -322,10 +348,10 @@ Result<void> WindowShell::run(const WindowOptions& options, const AppCreator& cr
     ImGui_ImplGlfw_Shutdown();
     glfwDestroyWindow(window_);
     window_ = nullptr;
-    return {};
+    return std::nullopt;
 }
 
-Result<void> run_window_shell(const WindowOptions& options, const AppCreator& create) {
+std::optional<ShellFailure> run_window_shell(const WindowOptions& options, const AppCreator& create) {
     WindowShell shell;
     return shell.run(options, create);
 }

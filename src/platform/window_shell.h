@@ -14,7 +14,6 @@
 
 #include <imgui.h>
 
-#include "model/result.h"
 #include "platform/raw_input.h"
 #include "platform/rgba_image.h"
 
@@ -52,7 +51,8 @@ struct FrameRequests {
     bool close_window = false;  // after this frame
     std::optional<std::string> title;
     std::optional<float> zoom_factor;
-    bool repaint = false;
+    // The next frame, this many seconds after this one (0: without waiting).
+    std::optional<double> repaint_after;
 };
 
 class FrameContext {
@@ -68,7 +68,13 @@ public:
     void close_window() { requests_.close_window = true; }
     void set_title(const std::string& title) { requests_.title = title; }
     void set_zoom_factor(float zoom) { requests_.zoom_factor = zoom; }
-    void request_repaint() { requests_.repaint = true; }
+    // Frames follow input and window events; a change or an animation that
+    // needs a frame of its own asks here. A request holds for the next frame
+    // only: a frame that still needs a later one asks again.
+    void request_repaint() { request_repaint_after(0.0); }
+    void request_repaint_after(double seconds) {
+        if (!requests_.repaint_after || seconds < *requests_.repaint_after) requests_.repaint_after = seconds;
+    }
 
     const FrameRequests& requests() const { return requests_; }
 
@@ -89,6 +95,12 @@ public:
     // Called before each frame with the frame's pixels per point; true when
     // the font atlas was rebuilt and its texture must be uploaded again.
     virtual bool prepare_fonts(float /*pixels_per_point*/) { return false; }
+    // Event sources of the application's own (the toolkit behind dialogs and
+    // the clipboard) do their pending work here: before every frame and after
+    // every wake of the shell. True when that work needs a frame. A source
+    // whose events arrive while the shell sleeps wakes it with
+    // CreationContext::wake.
+    virtual bool pump_events() { return false; }
 };
 
 using TextureLoader = std::function<std::optional<ImTextureID>(const RgbaImage&)>;
@@ -107,12 +119,27 @@ struct CreationContext {
     float pixels_per_point = 1.0f;
     TextureLoader load_texture;
     DynamicTextures textures;
+    // Ends the shell's sleep from any thread while the window is open; the
+    // shell then calls pump_events.
+    std::function<void()> wake;
 };
 
 using AppCreator = std::function<std::unique_ptr<AppObject>(CreationContext&)>;
 
-// Opens the window, runs the frames until it closes, and returns; an error
-// when the window or its context cannot be created.
-Result<void> run_window_shell(const WindowOptions& options, const AppCreator& create);
+// Why the window could not be opened.
+struct ShellFailure {
+    enum class Reason : std::uint8_t {
+        NoDisplayNamed,    // DISPLAY is unset or empty
+        DisplayNotOpened,  // DISPLAY names a display that cannot be opened
+        NoWindow,          // the window or its OpenGL 3.3 context cannot be created
+    };
+    Reason reason = Reason::NoWindow;
+    std::string display;  // what DISPLAY names
+    bool operator==(const ShellFailure&) const = default;
+};
+
+// Opens the window, runs the frames until it closes, and returns; why not
+// when the window cannot be opened.
+std::optional<ShellFailure> run_window_shell(const WindowOptions& options, const AppCreator& create);
 
 }  // namespace corv

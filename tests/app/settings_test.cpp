@@ -181,9 +181,10 @@ TEST(RecentFiles, SamePath) {
 }
 
 TEST(RecentFiles, AddRecentFile) {
-    std::vector<fs::path> recent = {"/x.corv", "C:/a/b.corv", "/y.corv"};
-    add_recent_file(recent, "C:\\a\\b.corv");
-    EXPECT_EQ(recent, (std::vector<fs::path>{"C:\\a\\b.corv", "/x.corv", "/y.corv"}));
+    // An entry read from the file in another spelling of the same path goes.
+    std::vector<fs::path> recent = {"/x.corv", "/a/./b.corv", "/y.corv"};
+    add_recent_file(recent, "/a//b.corv");
+    EXPECT_EQ(recent, (std::vector<fs::path>{"/a/b.corv", "/x.corv", "/y.corv"}));
 
     recent.clear();
     for (int i = 0; i < 10; ++i) add_recent_file(recent, "/f" + std::to_string(i));
@@ -200,6 +201,49 @@ TEST(RecentFiles, AddRecentFile) {
     add_recent_file(recent, recent[3]);  // the path may be one of the entries
     EXPECT_EQ(recent.size(), 10u);
     EXPECT_EQ(recent.front(), "/f8");
+}
+
+// Entries are made absolute against the working folder when they are added.
+class RecentFromFolder : public TempDir {
+protected:
+    void SetUp() override { fs::current_path(dir); }
+    void TearDown() override { fs::current_path(previous); }
+    const fs::path previous = fs::current_path();
+};
+
+TEST_F(RecentFromFolder, EntriesAreAbsoluteAndNormal) {
+    struct Case {
+        fs::path added;
+        fs::path kept;
+    };
+    const fs::path here = fs::current_path();
+    const Case cases[] = {
+        {"files/hand.corv", here / "files" / "hand.corv"},
+        {"hand.corv", here / "hand.corv"},
+        {"./files/../hand.corv", here / "hand.corv"},
+        {"../hand.corv", here.parent_path() / "hand.corv"},
+        {"/data//plans/./b.corv", "/data/plans/b.corv"},  // absolute: only normalised
+        {"/data/old/../b.corv", "/data/b.corv"},
+        {"/data/b.corv", "/data/b.corv"},
+    };
+    for (const Case& c : cases) {
+        std::vector<fs::path> recent;
+        add_recent_file(recent, c.added);
+        ASSERT_EQ(recent.size(), 1u);
+        EXPECT_EQ(recent.front().native(), c.kept.native()) << c.added;
+    }
+
+    // A relative path and its absolute form are one entry.
+    std::vector<fs::path> recent;
+    add_recent_file(recent, here / "hand.corv");
+    add_recent_file(recent, "hand.corv");
+    EXPECT_EQ(recent, (std::vector<fs::path>{here / "hand.corv"}));
+
+    // From another working folder the entry still names the same file.
+    fs::create_directories("sub");
+    fs::current_path("sub");
+    add_recent_file(recent, "../files/hand.corv");
+    EXPECT_EQ(recent.front().native(), (here / "files" / "hand.corv").native());
 }
 
 TEST(SettingsFolder, Choice) {

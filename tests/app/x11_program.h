@@ -151,6 +151,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The X window id; empty when no window appeared.
     const std::string& window() const { return window_; }
 
@@ -180,11 +181,15 @@ public:
                 shell_value(shell, "HEIGHT")};
     }
 
-    // Raises the window, lets it repaint (the program draws at least every
-    // half second), saves the window's area of the screen as a PNG at `file`
-    // and reads it back; none when that fails.
+    // Raises the window, lets it repaint (raising exposes it, and the program
+    // draws what is exposed), saves the window's area of the screen as a PNG
+    // at `file` and reads it back; none when that fails.
     std::optional<Screenshot> screenshot(const fs::path& file) const {
         const DisplayLock lock;
+        return screenshot(file, lock);
+    }
+    // The same while the caller holds the display lock.
+    std::optional<Screenshot> screenshot(const fs::path& file, const DisplayLock&) const {
         run("xdotool windowraise " + window_);
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         const WindowGeometry g = geometry();
