@@ -52,6 +52,7 @@ float merge_distance(const Painter& painter) { return LOD_MERGE_PIXELS / painter
 void arrow(Painter& painter, const ViewTransform& view, Vec2 tip, Vec2 before, float width, ImU32 col) {
     const ArrowHead h = arrow_head(tip, before, width);
     const Vec2 t = view.to_screen(h.tip), l = view.to_screen(h.left), r = view.to_screen(h.right);
+    if (!finite(t) || !finite(l) || !finite(r)) return;
     painter.list->AddTriangleFilled({t.x, t.y}, {l.x, l.y}, {r.x, r.y}, col);
 }
 
@@ -77,7 +78,7 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
         paint_path(painter, scratch.a, false, {width, color}, true);
     } else if (width > 0.0f && !color.transparent()) {
         to_screen(view, s.line, merge, false, scratch.a);
-        if (scratch.a.size() >= 2) {
+        if (scratch.a.size() >= 2 && all_finite(scratch.a)) {
             scratch.im.resize(scratch.a.size());
             for (std::size_t i = 0; i < scratch.a.size(); ++i) scratch.im[i] = {scratch.a[i].x, scratch.a[i].y};
             painter.list->AddPolyline(scratch.im.data(), static_cast<int>(scratch.im.size()),
@@ -119,8 +120,14 @@ const NodeLod& node_lod(const SceneNode& s, bool convex, float merge) {
     return lod;
 }
 
+bool all_finite(std::span<const ImVec2> pts) {
+    for (ImVec2 p : pts)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return true;
+}
+
 void fill_lod(Painter& painter, const NodeLod& lod, std::span<const ImVec2> pts, bool convex, PaintColor color) {
-    if (color.transparent() || pts.size() < 3) return;
+    if (color.transparent() || pts.size() < 3 || !all_finite(pts)) return;
     const ImU32 col = to_draw_color(color);
     ImDrawList& list = *painter.list;
     if (convex) {
@@ -163,7 +170,7 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
         // The dash pattern walks the outline as it is.
         to_screen(view, s.outline, 0.0f, true, scratch.b);
         paint_path(painter, scratch.b, true, {width, stroke}, true);
-    } else if (width > 0.0f && !stroke.transparent() && pts.size() >= 2) {
+    } else if (width > 0.0f && !stroke.transparent() && pts.size() >= 2 && all_finite(std::span<const ImVec2>(pts))) {
         painter.list->AddPolyline(pts.data(), static_cast<int>(pts.size()), to_draw_color(stroke),
                                   ImDrawFlags_Closed, width);
     }
@@ -192,8 +199,7 @@ void paint_label(Painter& painter, const Edge& edge, const Rect& box, const View
     if (s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
         s.min.y - m > clip.max.y)
         return;
-    painter.list->AddRectFilled({s.min.x, s.min.y}, {s.max.x, s.max.y}, to_draw_color(LABEL_BACKGROUND),
-                                radius);
+    fill_rect(*painter.list, s, to_draw_color(LABEL_BACKGROUND), radius);
     const Rect text_box{{box.min.x + LABEL_TEXT_INSET, box.min.y}, {box.max.x - LABEL_TEXT_INSET, box.max.y}};
     paint_text(painter, view, edge.label, text_box, edge.style.font_size, false, premultiply(edge.style.color),
                false);
@@ -267,8 +273,8 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
         if (std::abs(b.x - a.x) < lod && std::abs(b.y - a.y) < lod && n.shape != Shape::Text) {
             const PaintColor c = lod_node_color(n, view.zoom);
             if (!c.transparent())
-                painter.list->AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)},
-                                            {std::max(a.x, b.x), std::max(a.y, b.y)}, to_draw_color(c));
+                fill_rect(*painter.list, {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}},
+                          to_draw_color(c));
             // Text is not bound to its box: large text on a tiny node still reads.
             if (!(text_skipped && *text_skipped == n.id))
                 paint_text(painter, view, n.text, scene.nodes[i].text_box, n.style.font_size, n.style.bold,

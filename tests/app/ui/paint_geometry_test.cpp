@@ -66,19 +66,55 @@ TEST(DashPieces, PatternCarriesOverCorners) {
     for (const DashCase& c : cases) EXPECT_EQ(dash_pieces(c.points, c.closed, c.width), c.want) << c.what;
 }
 
-TEST(DashPieces, UnseenSegmentsOnlyAdvanceThePattern) {
-    const std::vector<Vec2> path = {{-1000, 0}, {-500, 0}, {-500, 300}, {100.5f, 300}};
+TEST(DashPieces, OnlyDashesReachingIntoTheClipAreGiven) {
+    const std::vector<Vec2> path = {{-1000, 0}, {-500, 0}, {-500, 300}, {100.5f, 300}, {100.5f, 900}};
     const Rect clip{{0, 0}, {800, 600}};
     const std::vector<Segment> all = dash_pieces(path, false, 1.0f);
     const std::vector<Segment> seen = dash_pieces(path, false, 1.0f, &clip);
-    std::vector<Segment> last;
+    // The walk without a clip, less what lies wholly beyond the clip grown by the stroke.
+    std::vector<Segment> want;
+    const float m = 1.5f;
     for (const Segment& s : all)
-        if (s.a.y == 300 && s.b.y == 300) last.push_back(s);
-    ASSERT_EQ(seen.size(), last.size());
+        if (std::max(s.a.x, s.b.x) + m >= 0 && std::min(s.a.x, s.b.x) - m <= 800 && std::max(s.a.y, s.b.y) + m >= 0 &&
+            std::min(s.a.y, s.b.y) - m <= 600)
+            want.push_back(s);
+    ASSERT_EQ(seen.size(), want.size());
+    ASSERT_LT(seen.size(), all.size() / 4);
     for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_NEAR(seen[i].a.x, last[i].a.x, 1e-3f);
-        EXPECT_NEAR(seen[i].b.x, last[i].b.x, 1e-3f);
+        EXPECT_NEAR(seen[i].a.x, want[i].a.x, 1e-3f);
+        EXPECT_NEAR(seen[i].a.y, want[i].a.y, 1e-3f);
+        EXPECT_NEAR(seen[i].b.x, want[i].b.x, 1e-3f);
+        EXPECT_NEAR(seen[i].b.y, want[i].b.y, 1e-3f);
     }
+}
+
+TEST(DashPieces, AFarStartGivesOnlyTheDashesInView) {
+    // Counted from 176 million points away, the pattern still lands where it
+    // would: every 7 points a dash of 4, only across the clip.
+    const std::vector<Vec2> path = {{-1.76e8f, 300}, {400, 300}};
+    const Rect clip{{0, 0}, {800, 600}};
+    const std::vector<Segment> seen = dash_pieces(path, false, 1.0f, &clip);
+    ASSERT_GE(seen.size(), 57u);
+    ASSERT_LE(seen.size(), 59u);
+    for (const Segment& s : seen) {
+        EXPECT_EQ(s.a.y, 300.0f);
+        EXPECT_GE(s.b.x, -1.5f);
+        EXPECT_NEAR(std::fmod(double(s.a.x) + 1.76e8, 7.0), 0.0, 1e-3) << s.a.x;
+        if (s.b.x < 400) {
+            EXPECT_NEAR(s.b.x - s.a.x, 4.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(DashPieces, PointsThatAreNotFiniteAreLeftOut) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Vec2> path = {{0, 0}, {inf, 0}, {nan, 5}, {100, 0}, {120, 0}};
+    const Rect clip{{0, 0}, {800, 600}};
+    const std::vector<Segment> want = {{{100, 0}, {104, 0}}, {{107, 0}, {111, 0}}, {{114, 0}, {118, 0}}};
+    EXPECT_EQ(dash_pieces(path, false, 1.0f, &clip), want);
+    EXPECT_EQ(dash_pieces(path, false, 1.0f), want);
+    EXPECT_TRUE(dash_pieces(path, false, inf, &clip).empty());
+    EXPECT_TRUE(dash_pieces(path, false, nan, &clip).empty());
 }
 
 TEST(WithoutRepeats, DropsConsecutiveDuplicates) {
