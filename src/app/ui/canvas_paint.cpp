@@ -42,6 +42,12 @@ void to_screen(const ViewTransform& view, std::span<const Vec2> pts, float merge
     }
 }
 
+// Whether a box of this size on the screen (in pixels) is small enough to
+// draw its curves with fewer points.
+bool small_on_screen(float w, float h, float zoom, float ppp) {
+    return std::max(std::abs(w), std::abs(h)) * zoom * ppp < LOD_SIMPLIFY_PIXELS;
+}
+
 struct Scratch {
     std::vector<Vec2> a, b;
     std::vector<ImVec2> im, im_shadow;
@@ -78,6 +84,8 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
         paint_path(painter, scratch.a, false, {width, color}, true);
     } else if (width > 0.0f && !color.transparent()) {
         to_screen(view, s.line, merge, false, scratch.a);
+        if (small_on_screen(s.bounds.width(), s.bounds.height(), view.zoom, painter.pixels_per_point))
+            simplify_polyline(scratch.a, LOD_DEVIATION_PIXELS / painter.pixels_per_point, false);
         if (scratch.a.size() >= 2 && all_finite(scratch.a)) {
             scratch.im.resize(scratch.a.size());
             for (std::size_t i = 0; i < scratch.a.size(); ++i) scratch.im[i] = {scratch.a[i].x, scratch.a[i].y};
@@ -95,8 +103,9 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
 
 // Points closer than `merge` (document units, per axis) to the last kept
 // one dropped, and the last ones closer than that to the first.
-const NodeLod& node_lod(const SceneNode& s, bool convex, float merge) {
+const NodeLod& node_lod(const SceneNode& s, bool convex, float merge, float tol) {
     NodeLod& lod = s.lod;
+    // `tol` follows from the zoom as `merge` does, for a node of a given size.
     if (lod.merge == merge) return lod;
     lod.merge = merge;
     lod.outline.clear();
@@ -109,6 +118,7 @@ const NodeLod& node_lod(const SceneNode& s, bool convex, float merge) {
     while (lod.outline.size() > 3 && std::abs(lod.outline.back().x - lod.outline.front().x) < merge &&
            std::abs(lod.outline.back().y - lod.outline.front().y) < merge)
         lod.outline.pop_back();
+    simplify_polyline(lod.outline, tol, true);
     float area = 0.0f;
     for (std::size_t i = 0; i < lod.outline.size(); ++i) {
         const Vec2 a = lod.outline[i], b = lod.outline[(i + 1) % lod.outline.size()];
@@ -149,14 +159,18 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
     const float merge = merge_distance(painter);
     const bool convex = is_fan_shape(node.shape);
     const PaintColor fill = premultiply(st.fill);
-    const NodeLod& lod = node_lod(s, convex, merge / view.zoom);
+    const bool small = small_on_screen(node.w, node.h, view.zoom, painter.pixels_per_point);
+    const float tol = small ? LOD_DEVIATION_PIXELS / painter.pixels_per_point : 0.0f;  // screen points
+    const NodeLod& lod = node_lod(s, convex, merge / view.zoom, tol / view.zoom);
     std::vector<ImVec2>& pts = scratch.im;
     pts.clear();
     for (Vec2 p : lod.outline) {
         const Vec2 q = view.to_screen(p);
         pts.push_back({q.x, q.y});
     }
-    if (st.shadow && !fill.transparent()) {
+    // A shadow moved by less than LOD_SHADOW_PIXELS shows as a sliver below
+    // the outline of at most a few percent of its faint colour.
+    if (st.shadow && !fill.transparent() && 3.0f * view.zoom * painter.pixels_per_point >= LOD_SHADOW_PIXELS) {
         scratch.im_shadow = pts;
         const float dy = 3.0f * view.zoom;
         for (ImVec2& p : scratch.im_shadow) p.y += dy;
@@ -178,12 +192,14 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
         for (const Polyline& line : s.decorations) {
             if (line.size() < 2) continue;
             to_screen(view, line, merge, false, scratch.b);
+            simplify_polyline(scratch.b, tol, false);
             paint_path(painter, scratch.b, false, {width, stroke}, false);
         }
     if (node.shape == Shape::Person) {
         const PaintColor figure = fade(stroke.transparent() ? premultiply(st.text) : stroke, 0.85f);
         for (const Polygon& part : s.person_parts) {
             to_screen(view, part, merge, true, scratch.b);
+            simplify_polyline(scratch.b, tol, true);
             fill_polygon(painter, scratch.b, figure, true);
         }
     }

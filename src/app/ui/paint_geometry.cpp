@@ -136,6 +136,62 @@ std::vector<Segment> dash_pieces(std::span<const Vec2> points, bool closed, floa
     return out;
 }
 
+// Douglas–Peucker; a closed outline is split at its first point and the
+// point farthest from it.
+void simplify_polyline(std::vector<Vec2>& pts, float tol, bool closed) {
+    const std::size_t n = pts.size();
+    if (!(tol > 0.0f) || n < (closed ? 5u : 3u)) return;
+    std::vector<char> keep(n, 0);
+    const auto dist2 = [](Vec2 p, Vec2 a, Vec2 b) {
+        const Vec2 d = b - a, q = p - a;
+        const float l2 = d.x * d.x + d.y * d.y;
+        if (!(l2 > 0.0f)) return q.x * q.x + q.y * q.y;
+        const float c = q.x * d.y - q.y * d.x;
+        return c * c / l2;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> stack;  // index ranges, the end wrapping to 0
+    keep[0] = 1;
+    if (closed) {
+        std::size_t far = 0;
+        float best = -1.0f;
+        for (std::size_t i = 1; i < n; ++i) {
+            const Vec2 d = pts[i] - pts[0];
+            const float d2 = d.x * d.x + d.y * d.y;
+            if (d2 > best) best = d2, far = i;
+        }
+        keep[far] = 1;
+        stack.push_back({0, far});
+        stack.push_back({far, n});
+    } else {
+        keep[n - 1] = 1;
+        stack.push_back({0, n - 1});
+    }
+    const float tol2 = tol * tol;
+    while (!stack.empty()) {
+        const auto [a, b] = stack.back();
+        stack.pop_back();
+        if (b <= a + 1) continue;
+        const Vec2 pa = pts[a], pb = pts[b % n];
+        std::size_t worst = a;
+        float best = tol2;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const float d2 = dist2(pts[i], pa, pb);
+            if (d2 > best) best = d2, worst = i;
+        }
+        if (worst == a) continue;
+        keep[worst] = 1;
+        stack.push_back({a, worst});
+        stack.push_back({worst, b});
+    }
+    std::size_t kept = 0;
+    for (char k : keep) kept += k ? 1 : 0;
+    if (kept < 3 && closed) return;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) pts[j++] = pts[i];
+    pts.resize(j);
+}
+
 ArrowHead arrow_head(Vec2 tip, Vec2 before, float edge_width) {
     Vec2 d = tip - before;
     const float len = length(d);

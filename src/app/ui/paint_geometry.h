@@ -69,6 +69,11 @@ std::vector<Segment> dash_pieces(std::span<const Vec2> points, bool closed, floa
 // equal to the first): a stroke doubles back at a repeated point.
 std::vector<Vec2> without_repeats(std::span<const Vec2> points, bool closed);
 
+// Drops the points whose removal moves the line by no more than `tol`; the
+// ends of an open line stay, a closed outline keeps at least three points
+// (else it is left whole). Nothing changes for tol <= 0.
+void simplify_polyline(std::vector<Vec2>& points, float tol, bool closed);
+
 // Arrowhead on a route end: tip, then the two base corners (document units).
 struct ArrowHead {
     Vec2 tip, left, right;

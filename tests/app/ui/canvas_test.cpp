@@ -182,8 +182,9 @@ TEST(CanvasScene, HitTestsAgreeWithTheModelEverywhere) {
     }
 }
 
-// Where no point lies within the merge distance of the next, the scene
-// painter leaves exactly what paint_doc leaves.
+// Where no point lies within the merge distance of the next and nothing is
+// smaller than LOD_SIMPLIFY_PIXELS, the scene painter leaves exactly what
+// paint_doc leaves (the sample's shortest connector is 15 units long).
 TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
     corv::testing::create_headless_context(ImVec2(2000, 1000));
     Doc d = sample_doc();
@@ -192,7 +193,7 @@ TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
     d.edges[1].style.dashed = true;
     d.edges[2].style.arrow_start = true;
     const CanvasScene scene = build_scene(d);
-    for (const ViewTransform vt : {ViewTransform{{20, 30}, 1.0f}, ViewTransform{{-300, -100}, 2.5f}}) {
+    for (const ViewTransform vt : {ViewTransform{{20, 30}, 2.2f}, ViewTransform{{-300, -100}, 3.0f}}) {
         ImGui::NewFrame();
         ImDrawList& a = *corv::testing::begin_full_window("a");
         Painter pa{&a, nullptr, 1.0f};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -115,6 +116,56 @@ TEST(DashPieces, PointsThatAreNotFiniteAreLeftOut) {
     EXPECT_EQ(dash_pieces(path, false, 1.0f), want);
     EXPECT_TRUE(dash_pieces(path, false, inf, &clip).empty());
     EXPECT_TRUE(dash_pieces(path, false, nan, &clip).empty());
+}
+
+// Distance of p from the segment a–b.
+float segment_distance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 d = b - a, q = p - a;
+    const float l2 = d.x * d.x + d.y * d.y;
+    const float t = l2 > 0 ? std::clamp((q.x * d.x + q.y * d.y) / l2, 0.0f, 1.0f) : 0.0f;
+    const Vec2 e = q - d * t;
+    return std::sqrt(e.x * e.x + e.y * e.y);
+}
+
+TEST(SimplifyPolyline, DroppedPointsStayWithinTheTolerance) {
+    std::vector<Vec2> ellipse;
+    for (int i = 0; i < 64; ++i) {
+        const float a = 6.2831853f * float(i) / 64.0f;
+        ellipse.push_back({2.5f * std::cos(a), 1.2f * std::sin(a)});
+    }
+    const std::vector<Vec2> curve(ellipse.begin(), ellipse.begin() + 33);  // half of it, open
+    struct Case {
+        const char* what;
+        std::vector<Vec2> points;
+        bool closed;
+    };
+    for (const Case& c : {Case{"closed", ellipse, true}, Case{"open", curve, false}}) {
+        for (const float tol : {0.05f, 0.3f}) {
+            std::vector<Vec2> kept = c.points;
+            simplify_polyline(kept, tol, c.closed);
+            ASSERT_GE(kept.size(), 3u) << c.what;
+            EXPECT_LT(kept.size(), c.points.size() / 2) << c.what << " " << tol;
+            EXPECT_EQ(kept.front(), c.points.front()) << c.what;
+            if (!c.closed) {
+                EXPECT_EQ(kept.back(), c.points.back()) << c.what;
+            }
+            // Every point lies within tol of the line that replaces it.
+            for (Vec2 p : c.points) {
+                float best = 1e30f;
+                const std::size_t n = kept.size(), segments = c.closed ? n : n - 1;
+                for (std::size_t k = 0; k < segments; ++k)
+                    best = std::min(best, segment_distance(p, kept[k], kept[(k + 1) % n]));
+                EXPECT_LE(best, tol * 1.0001f) << c.what << " " << tol;
+            }
+        }
+    }
+    std::vector<Vec2> same = ellipse;
+    simplify_polyline(same, 0.0f, true);
+    EXPECT_EQ(same, ellipse);
+    // A ring flatter than the tolerance is left whole rather than cut to a line.
+    std::vector<Vec2> flat = {{0, 0}, {1, 0.01f}, {2, 0}, {1, -0.01f}, {0.5f, 0}};
+    simplify_polyline(flat, 0.5f, true);
+    EXPECT_GE(flat.size(), 3u);
 }
 
 TEST(WithoutRepeats, DropsConsecutiveDuplicates) {
