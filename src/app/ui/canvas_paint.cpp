@@ -50,7 +50,7 @@ bool small_on_screen(float w, float h, float zoom, float ppp) {
 
 struct Scratch {
     std::vector<Vec2> a, b;
-    std::vector<ImVec2> im, im_shadow;
+    std::vector<ImVec2> im, im_shadow, im_line;
 };
 
 float merge_distance(const Painter& painter) { return LOD_MERGE_PIXELS / painter.pixels_per_point; }
@@ -185,7 +185,15 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
         to_screen(view, s.outline, 0.0f, true, scratch.b);
         paint_path(painter, scratch.b, true, {width, stroke}, true);
     } else if (width > 0.0f && !stroke.transparent() && pts.size() >= 2 && all_finite(std::span<const ImVec2>(pts))) {
-        painter.list->AddPolyline(pts.data(), static_cast<int>(pts.size()), to_draw_color(stroke),
+        // Thin strokes show their joins: the outline keeps its merged points.
+        std::vector<ImVec2>* line = &pts;
+        if (tol > 0.0f) {
+            to_screen(view, s.outline, merge, true, scratch.b);
+            scratch.im_line.clear();
+            for (Vec2 p : scratch.b) scratch.im_line.push_back({p.x, p.y});
+            line = &scratch.im_line;
+        }
+        painter.list->AddPolyline(line->data(), static_cast<int>(line->size()), to_draw_color(stroke),
                                   ImDrawFlags_Closed, width);
     }
     if (width > 0.0f && !stroke.transparent())

@@ -8,7 +8,8 @@
 // one rectangle in the colour its fill and outline mix to; its text, which
 // is not bound to the box, is still painted. Nodes and connectors smaller
 // than LOD_SIMPLIFY_PIXELS draw their curves with only the points that move
-// the line by more than LOD_DEVIATION_PIXELS. A node shadow moved by less
+// the line by more than LOD_DEVIATION_PIXELS (node fills and connector
+// lines; a thin node outline keeps its points, whose joins would show). A node shadow moved by less
 // than LOD_SHADOW_PIXELS is left out.
 
 #include <cstddef>
