@@ -2,12 +2,14 @@
 // atlas built, NewFrame, canvas_ui over a 1280 × 800 canvas, Render. Grid
 // documents of every shape with one connector per node (every third one
 // orthogonal, every third curved, every tenth labelled, every seventh
-// dashed), fitted or at zoom 1, the pointer over the canvas. Also the
-// memory of a 100,000-node document with 200 undo snapshots.
+// dashed), fitted or at zoom 1, the pointer over the canvas; one node with
+// a long text at zoom 1, the pointer moving. Also the memory of a
+// 100,000-node document with 200 undo snapshots.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,9 +70,9 @@ struct Headless {
     }
     ~Headless() { ImGui::DestroyContext(); }
 
-    void frame(AppState& app) {
+    void frame(AppState& app, float dx = 0.0f) {
         ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(WIDTH * 0.5f + 3.0f, HEIGHT * 0.5f + 5.0f);
+        io.MousePos = ImVec2(WIDTH * 0.5f + 3.0f + dx, HEIGHT * 0.5f + 5.0f);
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(WIDTH, HEIGHT));
@@ -137,6 +139,34 @@ void BM_CanvasFrameAfterMove(benchmark::State& state) {
     }
 }
 
+// One 140-wide node holding `bytes` of words, seen at zoom 1 from its middle;
+// the pointer moves one point per frame.
+void BM_CanvasFrameLongText(benchmark::State& state) {
+    Headless h;
+    AppState app;
+    app.start_page = false;
+    std::string text;
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    for (int i = 0; text.size() < bytes; ++i) text += (i % 9 == 0 ? "Donaudampfschiff " : "und ") + std::to_string(i) + " ";
+    text.resize(bytes);
+    add_node(app.doc, Shape::Rect, 0.0f, 0.0f, text, default_style());
+    app.view.fit_request = false;
+    app.view.keep_fitted = false;
+    app.view.zoom = 1.0f;
+    app.view.pan = {WIDTH * 0.5f, HEIGHT * 0.5f};
+    app.view.canvas_rect = {{0, 0}, {WIDTH, HEIGHT}};
+    const auto start = std::chrono::steady_clock::now();
+    h.frame(app);
+    state.counters["first_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    float dx = 1.0f;
+    for (auto _ : state) {
+        h.frame(app, dx);
+        dx = -dx;
+    }
+    state.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
+}
+
 std::size_t doc_bytes(const Doc& d) {
     std::size_t n = sizeof(Doc) + d.nodes.capacity() * sizeof(Node) + d.edges.capacity() * sizeof(Edge);
     for (const Node& node : d.nodes)
@@ -166,9 +196,10 @@ void BM_UndoMemory(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_CanvasFrameFitted)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFrameFitted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasFrameZoom1)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasFrameAfterMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFrameLongText)->Arg(1000000)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <variant>
 
 #include "app/ui/canvas_grid.h"
@@ -155,7 +156,7 @@ void paint_selection(ImDrawList& list, const AppState& app, const CanvasScene& s
         const Node* n = scene.find_node(id);
         if (!n) continue;
         const Rect b = node_screen_box(app.view, *n);
-        list.AddRect({b.min.x - 3.0f, b.min.y - 3.0f}, {b.max.x + 3.0f, b.max.y + 3.0f}, im_accent(), 3.0f, 0, 1.5f);
+        stroke_rect(list, {{b.min.x - 3.0f, b.min.y - 3.0f}, {b.max.x + 3.0f, b.max.y + 3.0f}}, im_accent(), 3.0f, 1.5f);
     }
 }
 
@@ -164,9 +165,9 @@ void paint_resize_handles(ImDrawList& list, const AppState& app, const CanvasSce
     const Node* n = scene.find_node(app.selection.front());
     if (!n || n->role == Role::Milestone) return;
     for (Vec2 p : resize_handle_positions(scene.doc, n->id, app.view)) {
-        const ImVec2 a{p.x - 4.0f, p.y - 4.0f}, b{p.x + 4.0f, p.y + 4.0f};
-        list.AddRectFilled(a, b, im_color(WHITE), 2.0f);
-        list.AddRect(a, b, im_accent(), 2.0f, 0, 1.5f);
+        const Rect r{{p.x - 4.0f, p.y - 4.0f}, {p.x + 4.0f, p.y + 4.0f}};
+        fill_rect(list, r, im_color(WHITE), 2.0f);
+        stroke_rect(list, r, im_accent(), 2.0f, 1.5f);
     }
 }
 
@@ -180,6 +181,7 @@ void paint_connection_handles(ImDrawList& list, const AppState& app, const Canva
     const ImU32 hot = im_accent();
     const ImU32 cold = to_draw_color({17, 75, 126, 140});  // ACCENT at 55 %
     for (const ConnectionHandle& h : connection_handles(scene.doc, *source, app.view)) {
+        if (!finite(h.pos)) continue;
         const Vec2 d = side_normal(h.side);
         const Vec2 n{-d.y, d.x};
         const bool is_hot = hovered_side && *hovered_side == h.side;
@@ -194,10 +196,14 @@ void paint_selected_edge_ends(ImDrawList& list, const AppState& app, const Canva
                               std::optional<std::size_t> edge) {
     if (!edge || !scene.edges[*edge].route || scene.edges[*edge].route->empty()) return;
     const Route& r = *scene.edges[*edge].route;
+    constexpr int segments = 16;
     for (Vec2 p : {r.front(), r.back()}) {
         const Vec2 s = app.view.to_screen(p);
-        list.AddCircleFilled(im(s), 4.0f, im_color(WHITE), 16);
-        list.AddCircle(im(s), 4.0f, im_accent(), 16, 1.5f);
+        if (!finite(s)) continue;
+        list.AddCircleFilled(im(s), 4.0f, im_color(WHITE), segments);
+        // The toolkit's AddCircle strokes half a point inside the radius.
+        list.PathArcTo(im(s), 4.0f, 0.0f, 2.0f * std::numbers::pi_v<float> * (segments - 1) / segments, segments - 1);
+        list.PathStroke(im_accent(), ImDrawFlags_Closed, 1.5f);
     }
 }
 
@@ -217,21 +223,21 @@ void paint_gesture_feedback(ImDrawList& list, const AppState& app, const CanvasS
     if (!pointer) return;
     if (const auto* band = std::get_if<drag::RubberBand>(&app.drag)) {
         const Vec2 s = app.view.to_screen(band->start);
-        const ImVec2 a{std::min(s.x, pointer->x), std::min(s.y, pointer->y)};
-        const ImVec2 b{std::max(s.x, pointer->x), std::max(s.y, pointer->y)};
-        list.AddRectFilled(a, b, im_accent(20));
-        list.AddRect(a, b, im_accent(), 0.0f, 0, 1.0f);
+        const Rect r{{std::min(s.x, pointer->x), std::min(s.y, pointer->y)},
+                     {std::max(s.x, pointer->x), std::max(s.y, pointer->y)}};
+        fill_rect(list, r, im_accent(20));
+        stroke_rect(list, r, im_accent(), 0.0f, 1.0f);
     } else if (const auto* connect = std::get_if<drag::Connect>(&app.drag)) {
         const Node* source = scene.find_node(connect->from);
         if (!source) return;
         const Vec2 from = side_middle(node_screen_box(app.view, *source), connect->side);
-        list.AddLine(im(from), im(*pointer), im_accent(), 2.0f);
+        stroke_line(list, from, *pointer, im_accent(), 2.0f);
         const std::optional<Id> target = hits.node();
         if (!target || *target == connect->from) return;
         if (const Node* t = scene.find_node(*target)) {
             const Rect b = node_screen_box(app.view, *t);
-            list.AddRect({b.min.x - 4.0f, b.min.y - 4.0f}, {b.max.x + 4.0f, b.max.y + 4.0f}, im_accent(), 4.0f, 0,
-                         2.0f);
+            stroke_rect(list, {{b.min.x - 4.0f, b.min.y - 4.0f}, {b.max.x + 4.0f, b.max.y + 4.0f}}, im_accent(), 4.0f,
+                        2.0f);
         }
     }
 }

@@ -42,9 +42,15 @@ void to_screen(const ViewTransform& view, std::span<const Vec2> pts, float merge
     }
 }
 
+// Whether a box of this size on the screen (in pixels) is small enough to
+// draw its curves with fewer points.
+bool small_on_screen(float w, float h, float zoom, float ppp) {
+    return std::max(std::abs(w), std::abs(h)) * zoom * ppp < LOD_SIMPLIFY_PIXELS;
+}
+
 struct Scratch {
     std::vector<Vec2> a, b;
-    std::vector<ImVec2> im, im_shadow;
+    std::vector<ImVec2> im, im_shadow, im_line;
 };
 
 float merge_distance(const Painter& painter) { return LOD_MERGE_PIXELS / painter.pixels_per_point; }
@@ -52,6 +58,7 @@ float merge_distance(const Painter& painter) { return LOD_MERGE_PIXELS / painter
 void arrow(Painter& painter, const ViewTransform& view, Vec2 tip, Vec2 before, float width, ImU32 col) {
     const ArrowHead h = arrow_head(tip, before, width);
     const Vec2 t = view.to_screen(h.tip), l = view.to_screen(h.left), r = view.to_screen(h.right);
+    if (!finite(t) || !finite(l) || !finite(r)) return;
     painter.list->AddTriangleFilled({t.x, t.y}, {l.x, l.y}, {r.x, r.y}, col);
 }
 
@@ -77,7 +84,9 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
         paint_path(painter, scratch.a, false, {width, color}, true);
     } else if (width > 0.0f && !color.transparent()) {
         to_screen(view, s.line, merge, false, scratch.a);
-        if (scratch.a.size() >= 2) {
+        if (small_on_screen(s.bounds.width(), s.bounds.height(), view.zoom, painter.pixels_per_point))
+            simplify_polyline(scratch.a, LOD_DEVIATION_PIXELS / painter.pixels_per_point, false);
+        if (scratch.a.size() >= 2 && all_finite(scratch.a)) {
             scratch.im.resize(scratch.a.size());
             for (std::size_t i = 0; i < scratch.a.size(); ++i) scratch.im[i] = {scratch.a[i].x, scratch.a[i].y};
             painter.list->AddPolyline(scratch.im.data(), static_cast<int>(scratch.im.size()),
@@ -94,8 +103,9 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
 
 // Points closer than `merge` (document units, per axis) to the last kept
 // one dropped, and the last ones closer than that to the first.
-const NodeLod& node_lod(const SceneNode& s, bool convex, float merge) {
+const NodeLod& node_lod(const SceneNode& s, bool convex, float merge, float tol) {
     NodeLod& lod = s.lod;
+    // `tol` follows from the zoom as `merge` does, for a node of a given size.
     if (lod.merge == merge) return lod;
     lod.merge = merge;
     lod.outline.clear();
@@ -108,6 +118,7 @@ const NodeLod& node_lod(const SceneNode& s, bool convex, float merge) {
     while (lod.outline.size() > 3 && std::abs(lod.outline.back().x - lod.outline.front().x) < merge &&
            std::abs(lod.outline.back().y - lod.outline.front().y) < merge)
         lod.outline.pop_back();
+    simplify_polyline(lod.outline, tol, true);
     float area = 0.0f;
     for (std::size_t i = 0; i < lod.outline.size(); ++i) {
         const Vec2 a = lod.outline[i], b = lod.outline[(i + 1) % lod.outline.size()];
@@ -119,8 +130,14 @@ const NodeLod& node_lod(const SceneNode& s, bool convex, float merge) {
     return lod;
 }
 
+bool all_finite(std::span<const ImVec2> pts) {
+    for (ImVec2 p : pts)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return true;
+}
+
 void fill_lod(Painter& painter, const NodeLod& lod, std::span<const ImVec2> pts, bool convex, PaintColor color) {
-    if (color.transparent() || pts.size() < 3) return;
+    if (color.transparent() || pts.size() < 3 || !all_finite(pts)) return;
     const ImU32 col = to_draw_color(color);
     ImDrawList& list = *painter.list;
     if (convex) {
@@ -142,14 +159,18 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
     const float merge = merge_distance(painter);
     const bool convex = is_fan_shape(node.shape);
     const PaintColor fill = premultiply(st.fill);
-    const NodeLod& lod = node_lod(s, convex, merge / view.zoom);
+    const bool small = small_on_screen(node.w, node.h, view.zoom, painter.pixels_per_point);
+    const float tol = small ? LOD_DEVIATION_PIXELS / painter.pixels_per_point : 0.0f;  // screen points
+    const NodeLod& lod = node_lod(s, convex, merge / view.zoom, tol / view.zoom);
     std::vector<ImVec2>& pts = scratch.im;
     pts.clear();
     for (Vec2 p : lod.outline) {
         const Vec2 q = view.to_screen(p);
         pts.push_back({q.x, q.y});
     }
-    if (st.shadow && !fill.transparent()) {
+    // A shadow moved by less than LOD_SHADOW_PIXELS shows as a sliver below
+    // the outline of at most a few percent of its faint colour.
+    if (st.shadow && !fill.transparent() && 3.0f * view.zoom * painter.pixels_per_point >= LOD_SHADOW_PIXELS) {
         scratch.im_shadow = pts;
         const float dy = 3.0f * view.zoom;
         for (ImVec2& p : scratch.im_shadow) p.y += dy;
@@ -163,20 +184,30 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
         // The dash pattern walks the outline as it is.
         to_screen(view, s.outline, 0.0f, true, scratch.b);
         paint_path(painter, scratch.b, true, {width, stroke}, true);
-    } else if (width > 0.0f && !stroke.transparent() && pts.size() >= 2) {
-        painter.list->AddPolyline(pts.data(), static_cast<int>(pts.size()), to_draw_color(stroke),
+    } else if (width > 0.0f && !stroke.transparent() && pts.size() >= 2 && all_finite(std::span<const ImVec2>(pts))) {
+        // Thin strokes show their joins: the outline keeps its merged points.
+        std::vector<ImVec2>* line = &pts;
+        if (tol > 0.0f) {
+            to_screen(view, s.outline, merge, true, scratch.b);
+            scratch.im_line.clear();
+            for (Vec2 p : scratch.b) scratch.im_line.push_back({p.x, p.y});
+            line = &scratch.im_line;
+        }
+        painter.list->AddPolyline(line->data(), static_cast<int>(line->size()), to_draw_color(stroke),
                                   ImDrawFlags_Closed, width);
     }
     if (width > 0.0f && !stroke.transparent())
         for (const Polyline& line : s.decorations) {
             if (line.size() < 2) continue;
             to_screen(view, line, merge, false, scratch.b);
+            simplify_polyline(scratch.b, tol, false);
             paint_path(painter, scratch.b, false, {width, stroke}, false);
         }
     if (node.shape == Shape::Person) {
         const PaintColor figure = fade(stroke.transparent() ? premultiply(st.text) : stroke, 0.85f);
         for (const Polygon& part : s.person_parts) {
             to_screen(view, part, merge, true, scratch.b);
+            simplify_polyline(scratch.b, tol, true);
             fill_polygon(painter, scratch.b, figure, true);
         }
     }
@@ -192,8 +223,7 @@ void paint_label(Painter& painter, const Edge& edge, const Rect& box, const View
     if (s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
         s.min.y - m > clip.max.y)
         return;
-    painter.list->AddRectFilled({s.min.x, s.min.y}, {s.max.x, s.max.y}, to_draw_color(LABEL_BACKGROUND),
-                                radius);
+    fill_rect(*painter.list, s, to_draw_color(LABEL_BACKGROUND), radius);
     const Rect text_box{{box.min.x + LABEL_TEXT_INSET, box.min.y}, {box.max.x - LABEL_TEXT_INSET, box.max.y}};
     paint_text(painter, view, edge.label, text_box, edge.style.font_size, false, premultiply(edge.style.color),
                false);
@@ -267,8 +297,8 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
         if (std::abs(b.x - a.x) < lod && std::abs(b.y - a.y) < lod && n.shape != Shape::Text) {
             const PaintColor c = lod_node_color(n, view.zoom);
             if (!c.transparent())
-                painter.list->AddRectFilled({std::min(a.x, b.x), std::min(a.y, b.y)},
-                                            {std::max(a.x, b.x), std::max(a.y, b.y)}, to_draw_color(c));
+                fill_rect(*painter.list, {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}},
+                          to_draw_color(c));
             // Text is not bound to its box: large text on a tiny node still reads.
             if (!(text_skipped && *text_skipped == n.id))
                 paint_text(painter, view, n.text, scene.nodes[i].text_box, n.style.font_size, n.style.bold,

@@ -6,7 +6,11 @@
 // a quarter pixel are merged, arrowheads shorter than half a pixel are left
 // out, and a node smaller than LOD_NODE_PIXELS in both directions becomes
 // one rectangle in the colour its fill and outline mix to; its text, which
-// is not bound to the box, is still painted.
+// is not bound to the box, is still painted. Nodes and connectors smaller
+// than LOD_SIMPLIFY_PIXELS draw their curves with only the points that move
+// the line by more than LOD_DEVIATION_PIXELS (node fills and connector
+// lines; a thin node outline keeps its points, whose joins would show). A node shadow moved by less
+// than LOD_SHADOW_PIXELS is left out.
 
 #include <cstddef>
 #include <optional>
@@ -20,6 +24,9 @@ namespace corv {
 inline constexpr float LOD_NODE_PIXELS = 3.0f;
 inline constexpr float LOD_MERGE_PIXELS = 0.25f;
 inline constexpr float LOD_ARROW_PIXELS = 0.5f;
+inline constexpr float LOD_SIMPLIFY_PIXELS = 32.0f;
+inline constexpr float LOD_DEVIATION_PIXELS = 0.05f;
+inline constexpr float LOD_SHADOW_PIXELS = 0.25f;
 
 // One connector of the scene (index into its document's edges); with a
 // highlight, its halo beneath the line.

@@ -28,7 +28,7 @@ std::vector<Vec2> to_screen(const ViewTransform& view, std::span<const Vec2> pts
 }
 
 void fill_triangle(Painter& painter, Vec2 a, Vec2 b, Vec2 c, PaintColor color) {
-    if (color.transparent()) return;
+    if (color.transparent() || !finite(a) || !finite(b) || !finite(c)) return;
     painter.list->AddTriangleFilled({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, to_draw_color(color));
 }
 
@@ -69,8 +69,7 @@ void paint_label(Painter& painter, const Edge& edge, const Rect& box, const View
     if (s.max.x + m < clip.min.x || s.min.x - m > clip.max.x || s.max.y + m < clip.min.y ||
         s.min.y - m > clip.max.y)
         return;
-    painter.list->AddRectFilled({s.min.x, s.min.y}, {s.max.x, s.max.y},
-                                to_draw_color(LABEL_BACKGROUND), radius);
+    fill_rect(*painter.list, s, to_draw_color(LABEL_BACKGROUND), radius);
     const Rect text_box{{box.min.x + LABEL_TEXT_INSET, box.min.y},
                         {box.max.x - LABEL_TEXT_INSET, box.max.y}};
     paint_text(painter, view, edge.label, text_box, edge.style.font_size, false,
@@ -207,6 +206,7 @@ void paint_shape_icon(Painter& painter, Shape shape, const Rect& rect, PaintColo
     const float toolkit_size = toolkit_text_size(font, size);
     const ImVec2 extent = font->CalcTextSizeA(toolkit_size, FLT_MAX, 0.0f, "Aa");
     const Vec2 c = rect.center();
+    if (!finite(c) || !std::isfinite(size)) return;
     painter.list->AddText(font, toolkit_size, {c.x - extent.x * 0.5f, c.y - extent.y * 0.5f},
                           to_draw_color(premultiply(PRIMARY)), "Aa");
 }

@@ -1,6 +1,7 @@
 #include "app/ui/paint_geometry.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "model/colors.h"
@@ -61,58 +62,134 @@ std::vector<Vec2> without_repeats(std::span<const Vec2> points, bool closed) {
     return out;
 }
 
+namespace {
+
+constexpr double MAX_DASHES_PER_SEGMENT = 1 << 20;
+
+struct Vec2d {
+    double x, y;
+};
+
+// The stretch [t0, t1] of the segment a + t × dir (dir a unit vector, 0 ≤ t ≤
+// len) inside r; false when the segment misses r.
+bool clip_range(Vec2d a, Vec2d dir, double len, const Rect& r, double margin, double& t0, double& t1) {
+    t0 = 0.0;
+    t1 = len;
+    // One side of the rectangle: p × t ≤ q.
+    const auto side = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0) {
+            if (t > t1) return false;
+            if (t > t0) t0 = t;
+        } else {
+            if (t < t0) return false;
+            if (t < t1) t1 = t;
+        }
+        return true;
+    };
+    return side(-dir.x, a.x - (double(r.min.x) - margin)) && side(dir.x, (double(r.max.x) + margin) - a.x) &&
+           side(-dir.y, a.y - (double(r.min.y) - margin)) && side(dir.y, (double(r.max.y) + margin) - a.y) &&
+           t0 <= t1;
+}
+
+}  // namespace
+
 std::vector<Segment> dash_pieces(std::span<const Vec2> points, bool closed, float width,
                                  const Rect* clip) {
     std::vector<Segment> out;
-    if (points.size() < 2) return out;
-    const float u = std::max(width, 1.0f);
-    const float dash = 4.0f * u, gap = 3.0f * u;
-    const float margin = width * 0.5f + 1.0f;
-    bool on = true;
-    float left = dash;  // what remains of the current dash or gap
+    if (points.size() < 2 || !(width <= FLT_MAX)) return out;
+    const double u = std::max(width, 1.0f);
+    const double dash = 4.0 * u, gap = 3.0 * u, period = dash + gap;
+    const double margin = width * 0.5 + 1.0;
+    double phase = 0.0;  // how far into the current period the segment starts
     const std::size_t count = points.size() + (closed ? 1 : 0);
     for (std::size_t i = 1; i < count; ++i) {
-        const Vec2 a = points[i - 1], b = points[i % points.size()];
-        const float len = length(b - a);
-        if (!(len > 0.0f)) continue;
-        if (clip) {
-            const Rect seg{{std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin},
-                           {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin}};
-            if (seg.max.x < clip->min.x || seg.min.x > clip->max.x || seg.max.y < clip->min.y ||
-                seg.min.y > clip->max.y) {
-                // Unseen: carry the pattern over the whole segment at once.
-                float rest = len;
-                if (rest >= left) {
-                    rest -= left;
-                    on = !on;
-                    const float period = dash + gap;
-                    rest = std::fmod(rest, period);
-                    const float first = on ? dash : gap;
-                    if (rest >= first) {
-                        rest -= first;
-                        on = !on;
-                    }
-                    left = (on ? dash : gap) - rest;
-                } else {
-                    left -= rest;
-                }
-                continue;
-            }
+        const Vec2 pa = points[i - 1], pb = points[i % points.size()];
+        if (!finite(pa) || !finite(pb)) continue;
+        const Vec2d a{pa.x, pa.y}, d{double(pb.x) - pa.x, double(pb.y) - pa.y};
+        const double len = std::sqrt(d.x * d.x + d.y * d.y);
+        if (!(len > 0.0)) continue;
+        const Vec2d dir{d.x / len, d.y / len};
+        double t0 = 0.0, t1 = len;
+        if (clip && !clip_range(a, dir, len, *clip, margin, t0, t1)) {
+            phase = std::fmod(phase + len, period);
+            continue;
         }
-        const Vec2 d = b - a;
-        float pos = 0.0f;
-        while (pos < len) {
-            const float step = std::min(left, len - pos);
-            if (on) out.push_back({a + d * (pos / len), a + d * ((pos + step) / len)});
-            pos += step;
-            left -= step;
-            if (left <= 0.0f) {
-                on = !on;
-                left = on ? dash : gap;
-            }
+        // Dash k of this segment covers [k × period − phase, … + dash]: the
+        // first that ends after t0 up to the last that starts before t1.
+        const double first = std::max(0.0, std::floor((t0 + phase - dash) / period));
+        const double last = std::floor((t1 + phase) / period);
+        // A clip as large as the path's own scale still yields bounded work.
+        const auto n = static_cast<std::int64_t>(std::clamp(last - first, 0.0, MAX_DASHES_PER_SEGMENT)) + 1;
+        for (std::int64_t k = 0; k < n; ++k) {
+            const double s = (first + static_cast<double>(k)) * period - phase;
+            const double from = std::max(s, 0.0), to = std::min(s + dash, len);
+            if (!(from < to) || to < t0 || from > t1) continue;
+            const auto at = [&](double t) {
+                return Vec2{static_cast<float>(a.x + d.x * (t / len)), static_cast<float>(a.y + d.y * (t / len))};
+            };
+            out.push_back({at(from), at(to)});
         }
+        phase = std::fmod(phase + len, period);
     }
     return out;
+}
+
+// Douglas–Peucker; a closed outline is split at its first point and the
+// point farthest from it.
+void simplify_polyline(std::vector<Vec2>& pts, float tol, bool closed) {
+    const std::size_t n = pts.size();
+    if (!(tol > 0.0f) || n < (closed ? 5u : 3u)) return;
+    std::vector<char> keep(n, 0);
+    const auto dist2 = [](Vec2 p, Vec2 a, Vec2 b) {
+        const Vec2 d = b - a, q = p - a;
+        const float l2 = d.x * d.x + d.y * d.y;
+        if (!(l2 > 0.0f)) return q.x * q.x + q.y * q.y;
+        const float c = q.x * d.y - q.y * d.x;
+        return c * c / l2;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> stack;  // index ranges, the end wrapping to 0
+    keep[0] = 1;
+    if (closed) {
+        std::size_t far = 0;
+        float best = -1.0f;
+        for (std::size_t i = 1; i < n; ++i) {
+            const Vec2 d = pts[i] - pts[0];
+            const float d2 = d.x * d.x + d.y * d.y;
+            if (d2 > best) best = d2, far = i;
+        }
+        keep[far] = 1;
+        stack.push_back({0, far});
+        stack.push_back({far, n});
+    } else {
+        keep[n - 1] = 1;
+        stack.push_back({0, n - 1});
+    }
+    const float tol2 = tol * tol;
+    while (!stack.empty()) {
+        const auto [a, b] = stack.back();
+        stack.pop_back();
+        if (b <= a + 1) continue;
+        const Vec2 pa = pts[a], pb = pts[b % n];
+        std::size_t worst = a;
+        float best = tol2;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const float d2 = dist2(pts[i], pa, pb);
+            if (d2 > best) best = d2, worst = i;
+        }
+        if (worst == a) continue;
+        keep[worst] = 1;
+        stack.push_back({a, worst});
+        stack.push_back({worst, b});
+    }
+    std::size_t kept = 0;
+    for (char k : keep) kept += k ? 1 : 0;
+    if (kept < 3 && closed) return;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) pts[j++] = pts[i];
+    pts.resize(j);
 }
 
 ArrowHead arrow_head(Vec2 tip, Vec2 before, float edge_width) {

@@ -4,6 +4,7 @@
 // placement, fitted previews and shape icons. Plain functions with exact
 // results; the painters in paint_primitives / paint_doc emit what these give.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,16 +45,34 @@ struct Segment {
     bool operator==(const Segment&) const = default;
 };
 
+// Whether every coordinate is a finite number: geometry far out in a
+// document overflows to infinity on the screen, and the toolkit must never
+// see such a value.
+inline bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+inline bool finite(const Rect& r) { return finite(r.min) && finite(r.max); }
+inline bool all_finite(std::span<const Vec2> points) {
+    for (Vec2 p : points)
+        if (!finite(p)) return false;
+    return true;
+}
+
 // Dash pattern: 4 u on, 3 u off with u = max(width, 1), carried over the
 // corners, starting with a dash at the first point; a closed path also
-// dashes its closing side. With a clip rectangle, segments wholly outside it
-// (grown by the stroke) only advance the pattern and yield no pieces.
+// dashes its closing side. With a clip rectangle, only the dashes that reach
+// into it (grown by the stroke) are given, so their number follows the clip,
+// not the path's length. Segments with a coordinate that is not finite are
+// left out without advancing the pattern.
 std::vector<Segment> dash_pieces(std::span<const Vec2> points, bool closed, float width,
                                  const Rect* clip = nullptr);
 
 // Consecutive equal points dropped (for a closed path also a last point
 // equal to the first): a stroke doubles back at a repeated point.
 std::vector<Vec2> without_repeats(std::span<const Vec2> points, bool closed);
+
+// Drops the points whose removal moves the line by no more than `tol`; the
+// ends of an open line stay, a closed outline keeps at least three points
+// (else it is left whole). Nothing changes for tol <= 0.
+void simplify_polyline(std::vector<Vec2>& points, float tol, bool closed);
 
 // Arrowhead on a route end: tip, then the two base corners (document units).
 struct ArrowHead {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_fonts.h"
+#include "app/ui/wrapped_text_cache.h"
 #include "model/text_measure.h"
 #include "model/triangulate.h"
 
@@ -41,7 +44,91 @@ float signed_area2(std::span<const Vec2> pts) {
     return s;
 }
 
+// Lines this long are laid out piece by piece, so that only the pieces in
+// view are drawn.
+constexpr std::size_t LONG_LINE_BYTES = 512;
+constexpr std::size_t PIECE_BYTES = 256;
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Start of the character that ends at `end`.
+std::size_t last_char_start(std::string_view s, std::size_t end) {
+    std::size_t i = end;
+    while (i > 0 && continuation(s[i - 1])) --i;
+    return i > 0 ? i - 1 : 0;
+}
+
+std::size_t first_char_end(std::string_view s, std::size_t begin) {
+    std::size_t i = begin + 1;
+    while (i < s.size() && continuation(s[i])) ++i;
+    return std::min(i, s.size());
+}
+
+// Lays out and draws rows of diagram text, through the glyph cache or the
+// toolkit's font.
+struct Rows {
+    Painter& painter;
+    GlyphCache* glyphs;
+    ImFont* font;
+    float size;
+    bool bold;
+    ImU32 color;
+
+    Vec2 measure(std::string_view row) const {
+        if (glyphs) {
+            const LineMetrics m = glyphs->measure(row, size, bold);
+            return {m.width, m.height};
+        }
+        const ImVec2 e =
+            font->CalcTextSizeA(toolkit_text_size(font, size), FLT_MAX, 0.0f, row.data(), row.data() + row.size());
+        return {e.x, e.y};
+    }
+    void draw(std::string_view row, Vec2 at) const {
+        if (!finite(at)) return;
+        if (glyphs)
+            glyphs->draw(*painter.list, row, size, bold, at, color, painter.pixels_per_point);
+        else
+            painter.list->AddText(font, toolkit_text_size(font, size), {at.x, at.y}, color, row.data(),
+                                  row.data() + row.size());
+    }
+};
+
+// The range [first, last) of the n lines whose glyphs may reach into the
+// clip rectangle vertically; a line's glyphs stay within one font size of
+// its slot centre.
+std::pair<std::size_t, std::size_t> rows_in_view(const ViewTransform& view, const Rect& box, float font_size,
+                                                 std::size_t n, const Rect& clip) {
+    const double l = 1.3 * double(font_size);
+    const double top = 0.5 * (double(box.min.y) + double(box.max.y)) - double(n) * l / 2.0;
+    const double s = double(font_size) * view.zoom;
+    const auto row = [&](double y) { return ((y - view.origin.y) / view.zoom - top) / l - 0.5; };
+    const double lo = std::floor(row(double(clip.min.y) - s)) - 1.0;
+    const double hi = std::ceil(row(double(clip.max.y) + s)) + 2.0;
+    if (!(lo <= hi)) return {0, 0};  // not a number
+    const double count = static_cast<double>(n);
+    return {static_cast<std::size_t>(std::clamp(lo, 0.0, count)),
+            static_cast<std::size_t>(std::clamp(hi, 0.0, count))};
+}
+
 }  // namespace
+
+void stroke_line(ImDrawList& list, Vec2 a, Vec2 b, ImU32 color, float width) {
+    if (!finite(a) || !finite(b)) return;
+    list.PathLineTo(im(a));
+    list.PathLineTo(im(b));
+    list.PathStroke(color, ImDrawFlags_None, width);
+}
+
+void stroke_rect(ImDrawList& list, const Rect& r, ImU32 color, float rounding, float width) {
+    if (!finite(r) || (color & IM_COL32_A_MASK) == 0) return;
+    list.PathRect(im(r.min), im(r.max), rounding);
+    list.PathStroke(color, ImDrawFlags_Closed, width);
+}
+
+void fill_rect(ImDrawList& list, const Rect& r, ImU32 color, float rounding) {
+    if (!finite(r)) return;
+    list.AddRectFilled(im(r.min), im(r.max), color, rounding);
+}
 
 Rect Painter::clip() const {
     const ImVec2 a = list->GetClipRectMin(), b = list->GetClipRectMax();
@@ -63,6 +150,7 @@ void paint_path(Painter& painter, std::span<const Vec2> points, bool closed, Str
     if (!(stroke.width > 0.0f) || stroke.color.transparent() || points.size() < 2) return;
     const ImU32 col = to_draw_color(stroke.color);
     if (!dashed) {
+        if (!all_finite(points)) return;
         const std::vector<Vec2> pts = without_repeats(points, closed);
         if (pts.size() < 2) return;
         const std::vector<ImVec2> ipts = to_im(pts);
@@ -78,12 +166,12 @@ void paint_path(Painter& painter, std::span<const Vec2> points, bool closed, Str
         if (box.max.x + m < clip.min.x || box.min.x - m > clip.max.x || box.max.y + m < clip.min.y ||
             box.min.y - m > clip.max.y)
             continue;
-        painter.list->AddLine(im(s.a), im(s.b), col, stroke.width);
+        stroke_line(*painter.list, s.a, s.b, col, stroke.width);
     }
 }
 
 void fill_polygon(Painter& painter, std::span<const Vec2> points, PaintColor color, bool convex) {
-    if (color.transparent() || points.size() < 3) return;
+    if (color.transparent() || points.size() < 3 || !all_finite(points)) return;
     const ImU32 col = to_draw_color(color);
     ImDrawList& list = *painter.list;
     if (convex) {
@@ -114,30 +202,60 @@ void paint_text(Painter& painter, const ViewTransform& view, std::string_view te
     if (s < 2.0f) {
         const PaintColor bar = fade(color, 0.35f);
         if (bar.transparent()) return;
-        const Rect r = text_bar_rect(view, box, font_size);
-        painter.list->AddRectFilled(im(r.min), im(r.max), to_draw_color(bar));
+        fill_rect(*painter.list, text_bar_rect(view, box, font_size), to_draw_color(bar));
         return;
     }
-    if (color.transparent()) return;
-    const std::vector<std::string> lines = wrap_text(text, font_size, bold, box.width());
-    const ImU32 col = to_draw_color(color);
+    if (color.transparent() || !std::isfinite(s) || !finite(box) || !finite(view.origin)) return;
+    const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
+    const std::vector<std::string>& lines = wrapped_text_cache().lines(text, font_size, bold, box.width(), frame);
     GlyphCache* glyphs = painter.glyphs && painter.glyphs->available(bold) ? painter.glyphs : nullptr;
     if (glyphs && ImGui::GetCurrentContext()) glyphs->begin_frame(ImGui::GetFrameCount());
-    ImFont* font = glyphs ? nullptr : ImGui::GetFont();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    const Rows rows{painter, glyphs, glyphs ? nullptr : ImGui::GetFont(), s, bold, to_draw_color(color)};
+    const Rect clip = painter.clip();
+    // Glyphs reach at most about one font size beyond their advances.
+    const float left = clip.min.x - s, right = clip.max.x + s;
+    std::size_t budget = MAX_TEXT_BYTES_DRAWN;
+    const auto [first, last] = rows_in_view(view, box, font_size, lines.size(), clip);
+    for (std::size_t i = first; i < last && budget > 0; ++i) {
+        const std::string_view line = lines[i];
         if (line.empty()) continue;
-        if (glyphs) {
-            const LineMetrics m = glyphs->measure(line, s, bold);
-            const Vec2 at = text_line_position(view, box, font_size, lines.size(), i, m.width,
-                                               m.height, left_align);
-            glyphs->draw(*painter.list, line, s, bold, at, col, painter.pixels_per_point);
-        } else {
-            const float toolkit_size = toolkit_text_size(font, s);
-            const ImVec2 size = font->CalcTextSizeA(toolkit_size, FLT_MAX, 0.0f, line.data(), line.data() + line.size());
-            const Vec2 at = text_line_position(view, box, font_size, lines.size(), i, size.x,
-                                               size.y, left_align);
-            painter.list->AddText(font, toolkit_size, im(at), col, line.data(), line.data() + line.size());
+        if (line.size() <= LONG_LINE_BYTES) {
+            const Vec2 size = rows.measure(line);
+            const Vec2 at = text_line_position(view, box, font_size, lines.size(), i, size.x, size.y, left_align);
+            if (at.x > right || at.x + size.x < left) continue;
+            rows.draw(line, at);
+            budget -= std::min(budget, line.size());
+            continue;
+        }
+        // Pieces at character boundaries, each placed after the one before
+        // with the kerning across the seam.
+        std::vector<std::pair<std::size_t, double>> starts;  // byte, offset from the line start
+        double offset = 0.0;
+        float height = 0.0f;
+        for (std::size_t b = 0; b < line.size();) {
+            std::size_t e = std::min(b + PIECE_BYTES, line.size());
+            while (e < line.size() && continuation(line[e])) ++e;
+            if (b > 0) {
+                const std::size_t p = last_char_start(line, b), q = first_char_end(line, b);
+                offset += rows.measure(line.substr(p, q - p)).x - rows.measure(line.substr(p, b - p)).x -
+                          rows.measure(line.substr(b, q - b)).x;
+            }
+            starts.push_back({b, offset});
+            const Vec2 m = rows.measure(line.substr(b, e - b));
+            offset += m.x;
+            height = m.y;
+            b = e;
+        }
+        const Vec2 at = text_line_position(view, box, font_size, lines.size(), i, static_cast<float>(offset), height,
+                                           left_align);
+        for (std::size_t k = 0; k < starts.size() && budget > 0; ++k) {
+            const std::size_t b = starts[k].first;
+            const std::size_t e = k + 1 < starts.size() ? starts[k + 1].first : line.size();
+            const double x0 = at.x + starts[k].second;
+            const double x1 = k + 1 < starts.size() ? at.x + starts[k + 1].second : at.x + offset;
+            if (x0 > right || x1 < left) continue;
+            rows.draw(line.substr(b, e - b), {static_cast<float>(x0), at.y});
+            budget -= std::min(budget, e - b);
         }
     }
 }

@@ -5,6 +5,7 @@
 // are handed to the draw list in its straight alpha; a transparent colour
 // draws nothing.
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -38,13 +39,25 @@ struct Stroke {
 // The straight-alpha colour the draw list takes.
 ImU32 to_draw_color(PaintColor c);
 
+// Toolkit lines and rectangle outlines exactly on the given points: the
+// toolkit's own AddLine and AddRect move them by half a point. Nothing is
+// drawn for a coordinate that is not finite.
+void stroke_line(ImDrawList& list, Vec2 a, Vec2 b, ImU32 color, float width);
+void stroke_rect(ImDrawList& list, const Rect& r, ImU32 color, float rounding, float width);
+void fill_rect(ImDrawList& list, const Rect& r, ImU32 color, float rounding = 0.0f);
+
+// Shapes with a coordinate that is not finite are not drawn.
 void paint_path(Painter& painter, std::span<const Vec2> points, bool closed, Stroke stroke,
                 bool dashed);
 
 void fill_polygon(Painter& painter, std::span<const Vec2> points, PaintColor color, bool convex);
 
 // `box` and `font_size` in document units; the text is wrapped at document
-// scale and drawn at screen scale.
+// scale and drawn at screen scale. The wrapped lines are kept between frames
+// (wrapped_text_cache); only lines that reach into the clip rectangle are
+// laid out, a long line only where it is in view, and one text draws at most
+// MAX_TEXT_BYTES_DRAWN bytes.
+inline constexpr std::size_t MAX_TEXT_BYTES_DRAWN = std::size_t{1} << 20;
 void paint_text(Painter& painter, const ViewTransform& view, std::string_view text, const Rect& box,
                 float font_size, bool bold, PaintColor color, bool left_align);
 

@@ -182,8 +182,9 @@ TEST(CanvasScene, HitTestsAgreeWithTheModelEverywhere) {
     }
 }
 
-// Where no point lies within the merge distance of the next, the scene
-// painter leaves exactly what paint_doc leaves.
+// Where no point lies within the merge distance of the next and nothing is
+// smaller than LOD_SIMPLIFY_PIXELS, the scene painter leaves exactly what
+// paint_doc leaves (the sample's shortest connector is 15 units long).
 TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
     corv::testing::create_headless_context(ImVec2(2000, 1000));
     Doc d = sample_doc();
@@ -192,7 +193,7 @@ TEST(CanvasScenePaint, EqualsPaintDocAboveTheLevelOfDetail) {
     d.edges[1].style.dashed = true;
     d.edges[2].style.arrow_start = true;
     const CanvasScene scene = build_scene(d);
-    for (const ViewTransform vt : {ViewTransform{{20, 30}, 1.0f}, ViewTransform{{-300, -100}, 2.5f}}) {
+    for (const ViewTransform vt : {ViewTransform{{20, 30}, 2.2f}, ViewTransform{{-300, -100}, 3.0f}}) {
         ImGui::NewFrame();
         ImDrawList& a = *corv::testing::begin_full_window("a");
         Painter pa{&a, nullptr, 1.0f};
@@ -407,6 +408,101 @@ TEST_F(CanvasFrame, CursorFollowsWhatIsUnderThePointer) {
     app.drag = drag::None{};
     frame(Vec2{600, 500});
     EXPECT_EQ(canvas_cursor_request(), std::nullopt);
+}
+
+// The extent of a stroke of this width through the corners of r: where an
+// outline on r itself lies.
+Rect stroke_extent(const Rect& r, float width, ImDrawListFlags flags) {
+    ImDrawList scratch(ImGui::GetDrawListSharedData());
+    scratch._ResetForNewFrame();
+    scratch.Flags = flags;
+    scratch.PushClipRectFullScreen();
+    scratch.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    const ImVec2 corners[] = {{r.min.x, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y}, {r.min.x, r.max.y}};
+    scratch.AddPolyline(corners, 4, IM_COL32_WHITE, ImDrawFlags_Closed, width);
+    Rect e{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    for (const ImDrawVert& v : scratch.VtxBuffer) {
+        e.min = {std::min(e.min.x, v.pos.x), std::min(e.min.y, v.pos.y)};
+        e.max = {std::max(e.max.x, v.pos.x), std::max(e.max.y, v.pos.y)};
+    }
+    return e;
+}
+
+TEST_F(CanvasFrame, OutlinesLieWhereTheyAreMeant) {
+    app.settings.grid = false;
+    const Id a = add(Shape::Rect, 200, 200);  // box 130..270 × 168..232
+    const Id b = add(Shape::Rect, 600, 200);
+    fixed_view(1.0f);
+    const ImU32 accent = im_color(ACCENT);
+    const auto accent_extent = [&](float below_x) {
+        Rect e{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+        for (const ImDrawVert& v : list->VtxBuffer)
+            // The rim of an anti-aliased stroke is the colour at alpha 0.
+            if ((v.col & ~IM_COL32_A_MASK) == (accent & ~IM_COL32_A_MASK) && v.pos.x < below_x) {
+                e.min = {std::min(e.min.x, v.pos.x), std::min(e.min.y, v.pos.y)};
+                e.max = {std::max(e.max.x, v.pos.x), std::max(e.max.y, v.pos.y)};
+            }
+        return e;
+    };
+    const auto expect_near = [](const Rect& got, const Rect& want, const char* what) {
+        EXPECT_NEAR(got.min.x, want.min.x, 1e-3f) << what;
+        EXPECT_NEAR(got.min.y, want.min.y, 1e-3f) << what;
+        EXPECT_NEAR(got.max.x, want.max.x, 1e-3f) << what;
+        EXPECT_NEAR(got.max.y, want.max.y, 1e-3f) << what;
+    };
+    // Two selected nodes (no resize handles): the box grown by 3, outlined 1.5.
+    app.selection = {a, b};
+    frame(Vec2{790, 590});
+    expect_near(accent_extent(400), stroke_extent({{127, 165}, {273, 235}}, 1.5f, list->Flags), "selection");
+    // One selected node: its handles, 8 × 8 on the corners, outlined 1.5.
+    app.selection = {a};
+    frame(Vec2{790, 590});
+    expect_near(accent_extent(400), stroke_extent({{126, 164}, {274, 236}}, 1.5f, list->Flags), "handles");
+    // The rubber band, outlined 1.
+    app.selection.clear();
+    app.drag = drag::RubberBand{{300, 300}};
+    frame(Vec2{450, 420});
+    expect_near(accent_extent(800), stroke_extent({{300, 300}, {450, 420}}, 1.0f, list->Flags), "rubber band");
+    // The ends of the selected connector: circles of radius 4, outlined 1.5.
+    app.drag = drag::None{};
+    app.doc.edges.push_back(Edge{});
+    app.doc.edges.back().id = app.doc.next_id++;
+    app.doc.edges.back().from = a;
+    app.doc.edges.back().to = b;
+    app.selected_edge = app.doc.edges.back().id;
+    frame(Vec2{790, 590});
+    const Route r = *edge_route(app.doc, app.doc.edges.back());
+    const Vec2 end = r.front();
+    const Rect ring = accent_extent(end.x + 10);
+    const Rect square = stroke_extent({{end.x - 4, end.y - 4}, {end.x + 4, end.y + 4}}, 1.5f, list->Flags);
+    // (The ring's joins stand out a little further than a square's sides.)
+    EXPECT_NEAR(ring.min.y, square.min.y, 0.05f);
+    EXPECT_NEAR(ring.max.y, square.max.y, 0.05f);
+    app.selected_edge.reset();
+    // The target of a new connector, grown by 4 and outlined 2.
+    app.drag = drag::Connect{b, Side::Left};
+    frame(Vec2{200, 200});
+    expect_near(accent_extent(300), stroke_extent({{126, 164}, {274, 236}}, 2.0f, list->Flags), "connect target");
+}
+
+TEST_F(CanvasFrame, AFarSelectedNodePaintsFinitely) {
+    const Id a = add(Shape::Rect, 2e38f, 100);
+    app.doc.edges.push_back(Edge{});
+    Edge& e = app.doc.edges.back();
+    e.id = app.doc.next_id++;
+    e.from = e.to = a;
+    e.label = "loop";
+    e.style.font_size = 12.0f;
+    e.style.width = 1.5f;
+    e.style.color = DEFAULT_STROKE;
+    app.selection = {a};
+    app.selected_edge = e.id;
+    for (const float zoom : {0.1f, 1.0f, 5.0f}) {
+        fixed_view(zoom, {400 - 2e38f * zoom, 300 - 100 * zoom});
+        frame(Vec2{400, 300});
+        for (const ImDrawVert& v : list->VtxBuffer)
+            ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y)) << zoom << " " << std::hex << v.col;
+    }
 }
 
 TEST_F(CanvasFrame, NodesBelowThreePixelsBecomeOneRectangle) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tests/model/doc_test_support.h"
+#include "app/ui/canvas_paint.h"
+#include "app/ui/canvas_scene.h"
 #include "app/ui/paint_doc.h"
 #include "headless_imgui.h"
 #include "model/doc_ops.h"
@@ -211,6 +215,68 @@ TEST_F(PaintDoc, ShapeIcons) {
     paint_shape_icon(p, Shape::Text, {{0, 0}, {48, 48}}, premultiply({10, 20, 30, 255}));
     EXPECT_GT(vertices(), 0);
     for (const ImDrawVert& v : list->VtxBuffer) EXPECT_EQ(v.col, to_draw_color(premultiply({84, 110, 122, 255})));
+}
+
+// Documents the reader takes whose geometry overflows on the screen or
+// whose dash walk is enormous: every painter leaves only finite vertices,
+// and not too many of them.
+TEST_F(PaintDoc, EveryDocumentPaintsFinitelyAndBoundedly) {
+    struct Case {
+        const char* what;
+        std::function<Doc()> make;
+        Vec2 look_at;  // document point put in the middle of the view
+    };
+    const auto far_loop = [] {
+        Doc d;
+        d.nodes = {node(1, Shape::Rect, 2e38f, 100)};
+        d.edges = {edge(5, 1, 1, "loop")};
+        return d;
+    };
+    const auto far_pair = [](Routing routing) {
+        return [routing] {
+            Doc d;
+            d.nodes = {node(1, Shape::Ellipse, -3e38f, 0, 3e38f, 50), node(2, Shape::Cloud, 3e38f, 100)};
+            d.edges = {edge(5, 1, 2, "far apart")};
+            d.edges[0].style.routing = routing;
+            d.edges[0].style.dashed = true;
+            return d;
+        };
+    };
+    const auto wide_dashes = [] {
+        Doc d;
+        d.nodes = {node(1, Shape::Rect, 0, 0), node(2, Shape::Rect, 300, 200)};
+        d.edges = {edge(5, 1, 2, "wide")};
+        d.edges[0].style.width = -1e8f;
+        d.edges[0].style.dashed = true;
+        return d;
+    };
+    const Case cases[] = {
+        {"a far node with a labelled loop", far_loop, {2e38f, 100}},
+        {"two far nodes, straight", far_pair(Routing::Straight), {0, 50}},
+        {"two far nodes, orthogonal", far_pair(Routing::Orthogonal), {0, 50}},
+        {"two far nodes, curved", far_pair(Routing::Curved), {0, 50}},
+        {"a dashed connector of width -1e8 with an arrowhead", wide_dashes, {150, 100}},
+    };
+    for (const Case& c : cases) {
+        const Doc doc = c.make();
+        const CanvasScene scene = build_scene(doc);
+        const DocGeometry geometry = build_doc_geometry(doc);
+        for (const float zoom : {0.1f, 1.0f, 5.0f}) {
+            for (const ViewTransform view : {ViewTransform{{400, 300}, zoom},
+                                             ViewTransform{Vec2{400, 300} - c.look_at * zoom, zoom}}) {
+                Painter p = painter();
+                reset();
+                paint_doc(p, doc, view, std::nullopt, std::nullopt);
+                paint_doc(p, doc, view, std::nullopt, std::nullopt, &geometry);
+                paint_edge(p, doc, doc.edges[0], view, premultiply({255, 0, 0, 255}));
+                paint_scene(p, scene, view, std::nullopt, std::nullopt);
+                paint_scene_edge(p, scene, 0, view, premultiply({255, 0, 0, 255}));
+                EXPECT_LT(vertices(), 200000) << c.what << " at " << zoom;
+                for (const ImDrawVert& v : list->VtxBuffer)
+                    ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y)) << c.what << " at " << zoom;
+            }
+        }
+    }
 }
 
 }  // namespace

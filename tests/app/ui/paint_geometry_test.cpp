@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -66,19 +67,105 @@ TEST(DashPieces, PatternCarriesOverCorners) {
     for (const DashCase& c : cases) EXPECT_EQ(dash_pieces(c.points, c.closed, c.width), c.want) << c.what;
 }
 
-TEST(DashPieces, UnseenSegmentsOnlyAdvanceThePattern) {
-    const std::vector<Vec2> path = {{-1000, 0}, {-500, 0}, {-500, 300}, {100.5f, 300}};
+TEST(DashPieces, OnlyDashesReachingIntoTheClipAreGiven) {
+    const std::vector<Vec2> path = {{-1000, 0}, {-500, 0}, {-500, 300}, {100.5f, 300}, {100.5f, 900}};
     const Rect clip{{0, 0}, {800, 600}};
     const std::vector<Segment> all = dash_pieces(path, false, 1.0f);
     const std::vector<Segment> seen = dash_pieces(path, false, 1.0f, &clip);
-    std::vector<Segment> last;
+    // The walk without a clip, less what lies wholly beyond the clip grown by the stroke.
+    std::vector<Segment> want;
+    const float m = 1.5f;
     for (const Segment& s : all)
-        if (s.a.y == 300 && s.b.y == 300) last.push_back(s);
-    ASSERT_EQ(seen.size(), last.size());
+        if (std::max(s.a.x, s.b.x) + m >= 0 && std::min(s.a.x, s.b.x) - m <= 800 && std::max(s.a.y, s.b.y) + m >= 0 &&
+            std::min(s.a.y, s.b.y) - m <= 600)
+            want.push_back(s);
+    ASSERT_EQ(seen.size(), want.size());
+    ASSERT_LT(seen.size(), all.size() / 4);
     for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_NEAR(seen[i].a.x, last[i].a.x, 1e-3f);
-        EXPECT_NEAR(seen[i].b.x, last[i].b.x, 1e-3f);
+        EXPECT_NEAR(seen[i].a.x, want[i].a.x, 1e-3f);
+        EXPECT_NEAR(seen[i].a.y, want[i].a.y, 1e-3f);
+        EXPECT_NEAR(seen[i].b.x, want[i].b.x, 1e-3f);
+        EXPECT_NEAR(seen[i].b.y, want[i].b.y, 1e-3f);
     }
+}
+
+TEST(DashPieces, AFarStartGivesOnlyTheDashesInView) {
+    // Counted from 176 million points away, the pattern still lands where it
+    // would: every 7 points a dash of 4, only across the clip.
+    const std::vector<Vec2> path = {{-1.76e8f, 300}, {400, 300}};
+    const Rect clip{{0, 0}, {800, 600}};
+    const std::vector<Segment> seen = dash_pieces(path, false, 1.0f, &clip);
+    ASSERT_GE(seen.size(), 57u);
+    ASSERT_LE(seen.size(), 59u);
+    for (const Segment& s : seen) {
+        EXPECT_EQ(s.a.y, 300.0f);
+        EXPECT_GE(s.b.x, -1.5f);
+        EXPECT_NEAR(std::fmod(double(s.a.x) + 1.76e8, 7.0), 0.0, 1e-3) << s.a.x;
+        if (s.b.x < 400) {
+            EXPECT_NEAR(s.b.x - s.a.x, 4.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(DashPieces, PointsThatAreNotFiniteAreLeftOut) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Vec2> path = {{0, 0}, {inf, 0}, {nan, 5}, {100, 0}, {120, 0}};
+    const Rect clip{{0, 0}, {800, 600}};
+    const std::vector<Segment> want = {{{100, 0}, {104, 0}}, {{107, 0}, {111, 0}}, {{114, 0}, {118, 0}}};
+    EXPECT_EQ(dash_pieces(path, false, 1.0f, &clip), want);
+    EXPECT_EQ(dash_pieces(path, false, 1.0f), want);
+    EXPECT_TRUE(dash_pieces(path, false, inf, &clip).empty());
+    EXPECT_TRUE(dash_pieces(path, false, nan, &clip).empty());
+}
+
+// Distance of p from the segment a–b.
+float segment_distance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 d = b - a, q = p - a;
+    const float l2 = d.x * d.x + d.y * d.y;
+    const float t = l2 > 0 ? std::clamp((q.x * d.x + q.y * d.y) / l2, 0.0f, 1.0f) : 0.0f;
+    const Vec2 e = q - d * t;
+    return std::sqrt(e.x * e.x + e.y * e.y);
+}
+
+TEST(SimplifyPolyline, DroppedPointsStayWithinTheTolerance) {
+    std::vector<Vec2> ellipse;
+    for (int i = 0; i < 64; ++i) {
+        const float a = 6.2831853f * float(i) / 64.0f;
+        ellipse.push_back({2.5f * std::cos(a), 1.2f * std::sin(a)});
+    }
+    const std::vector<Vec2> curve(ellipse.begin(), ellipse.begin() + 33);  // half of it, open
+    struct Case {
+        const char* what;
+        std::vector<Vec2> points;
+        bool closed;
+    };
+    for (const Case& c : {Case{"closed", ellipse, true}, Case{"open", curve, false}}) {
+        for (const float tol : {0.05f, 0.3f}) {
+            std::vector<Vec2> kept = c.points;
+            simplify_polyline(kept, tol, c.closed);
+            ASSERT_GE(kept.size(), 3u) << c.what;
+            EXPECT_LT(kept.size(), c.points.size() / 2) << c.what << " " << tol;
+            EXPECT_EQ(kept.front(), c.points.front()) << c.what;
+            if (!c.closed) {
+                EXPECT_EQ(kept.back(), c.points.back()) << c.what;
+            }
+            // Every point lies within tol of the line that replaces it.
+            for (Vec2 p : c.points) {
+                float best = 1e30f;
+                const std::size_t n = kept.size(), segments = c.closed ? n : n - 1;
+                for (std::size_t k = 0; k < segments; ++k)
+                    best = std::min(best, segment_distance(p, kept[k], kept[(k + 1) % n]));
+                EXPECT_LE(best, tol * 1.0001f) << c.what << " " << tol;
+            }
+        }
+    }
+    std::vector<Vec2> same = ellipse;
+    simplify_polyline(same, 0.0f, true);
+    EXPECT_EQ(same, ellipse);
+    // A ring flatter than the tolerance is left whole rather than cut to a line.
+    std::vector<Vec2> flat = {{0, 0}, {1, 0.01f}, {2, 0}, {1, -0.01f}, {0.5f, 0}};
+    simplify_polyline(flat, 0.5f, true);
+    EXPECT_GE(flat.size(), 3u);
 }
 
 TEST(WithoutRepeats, DropsConsecutiveDuplicates) {
