@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace corv {
@@ -13,10 +14,20 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
+// fontconfig keeps its configuration and caches until FcFini; releasing them
+// at exit keeps leak checkers quiet. Every lookup ends before exit begins
+// (font loading finishes in function statics and a joined thread).
+bool fontconfig_ready() {
+    if (!FcInit()) return false;
+    static const bool released_at_exit = std::atexit([] { FcFini(); }) == 0;
+    (void)released_at_exit;
+    return true;
+}
+
 }  // namespace
 
 std::string font_file_path(std::string_view family, FontWeight weight) {
-    if (!FcInit()) return {};
+    if (!fontconfig_ready()) return {};
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return {};
     const std::string name(family);

@@ -42,10 +42,11 @@ SpatialGrid::SpatialGrid(const std::vector<Rect>& boxes) : count_(boxes.size()) 
         for (std::uint32_t i = 0; i < boxes.size(); ++i) always_.push_back(i);
         return;
     }
-    const double w = std::max<double>(all.width(), 1.0), h = std::max<double>(all.height(), 1.0);
+    const double w = std::max(static_cast<double>(all.max.x) - all.min.x, 1.0);
+    const double h = std::max(static_cast<double>(all.max.y) - all.min.y, 1.0);
     double cell = std::sqrt(w * h / static_cast<double>(std::max<std::size_t>(boxes.size() / 4, 1)));
     cell = std::max({cell, w / MAX_CELLS_PER_SIDE, h / MAX_CELLS_PER_SIDE, 1e-3});
-    cell_ = static_cast<float>(cell);
+    cell_ = cell;
     origin_ = all.min;
     cols_ = std::clamp(static_cast<int>(w / cell) + 1, 1, MAX_CELLS_PER_SIDE + 1);
     rows_ = std::clamp(static_cast<int>(h / cell) + 1, 1, MAX_CELLS_PER_SIDE + 1);

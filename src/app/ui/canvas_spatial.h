@@ -26,7 +26,7 @@ private:
     double cell_of(float v, float origin) const;
 
     Vec2 origin_;
-    float cell_ = 1.0f;
+    double cell_ = 1.0;  // finite boxes can lie more than the float range apart
     int cols_ = 0, rows_ = 0;
     std::vector<std::uint32_t> starts_;  // cols × rows + 1 offsets into items_
     std::vector<std::uint32_t> items_;
