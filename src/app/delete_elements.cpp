@@ -5,7 +5,6 @@
 #include <limits>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,15 +20,14 @@ namespace {
 constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
 
 // Numbers the ids added to it 0, 1, 2, ...: a flat table for the ids the
-// document's counter hands out, a hash map for stray large ones.
+// document's counter has handed out, a hash map for stray large ones.
 class IdSlots {
 public:
+    // Ids at or above the document's counter are rare and go to the map, so
+    // the table needs no pass over the document to be sized.
     explicit IdSlots(const Doc& doc) {
-        Id largest = 0;
-        for (const Node& n : doc.nodes) largest = std::max(largest, n.id);
-        for (const Edge& e : doc.edges) largest = std::max({largest, e.from, e.to});
         const Id cap = 4 * static_cast<Id>(doc.nodes.size() + doc.edges.size()) + 1024;
-        dense_.assign(static_cast<std::size_t>(std::min(largest, cap) + 1), NONE);
+        dense_.assign(static_cast<std::size_t>(std::min(doc.next_id, cap)), NONE);
     }
 
     std::uint32_t find(Id id) const {
@@ -76,10 +74,54 @@ private:
     std::vector<std::uint32_t> positions_;
 };
 
-struct PairHash {
-    std::size_t operator()(const std::pair<Id, Id>& p) const {
-        return std::hash<Id>{}(p.first * 0x9e3779b97f4a7c15ull ^ p.second);
+// A set of (from, to) pairs in one flat table with open addressing: a
+// large deletion tests and adds as many pairs as there are connectors.
+class PairSet {
+public:
+    explicit PairSet(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected + 16) capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
     }
+    // True when the pair was new.
+    bool insert(Id from, Id to) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        return place(from, to);
+    }
+
+private:
+    struct Slot {
+        Id from = 0, to = 0;
+        bool used = false;
+    };
+    static std::size_t hash(Id from, Id to) {
+        std::uint64_t h = from * 0x9e3779b97f4a7c15ull ^ (to + 0x632be59bd9b4e019ull) * 0xbf58476d1ce4e5b9ull;
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+    bool place(Id from, Id to) {
+        for (std::size_t i = hash(from, to) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s = Slot{from, to, true};
+                ++count_;
+                return true;
+            }
+            if (s.from == from && s.to == to) return false;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.used) place(s.from, s.to);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
 };
 
 // The deletion list without repeats, in list order: slot k is unique[k].
@@ -100,7 +142,7 @@ void reconnect(Doc& doc, const std::vector<Id>& list, const IdSlots& deleted) {
     const Adjacency out_of(edges, deleted.size(), [&](const Edge& e) { return deleted.find(e.from); });
 
     std::vector<std::uint32_t> parent_edge(ids.size(), NONE);
-    std::unordered_set<Id> parents;
+    IdSlots parents(view);
     for (std::uint32_t k = 0; k < ids.size(); ++k) {
         int count = 0;
         for (std::uint32_t i : into.of(k)) {
@@ -108,13 +150,13 @@ void reconnect(Doc& doc, const std::vector<Id>& list, const IdSlots& deleted) {
             if (++count == 1) parent_edge[k] = i;
         }
         if (count != 1) parent_edge[k] = NONE;
-        else parents.insert(edges[parent_edge[k]].from);
+        else parents.add(edges[parent_edge[k]].from);
     }
-    if (parents.empty()) return;
+    if (parents.size() == 0) return;
     // The pairs already joined, for the parents only.
-    std::unordered_set<std::pair<Id, Id>, PairHash> joined;
+    PairSet joined(parents.size());
     for (const Edge& e : edges)
-        if (parents.contains(e.from)) joined.emplace(e.from, e.to);
+        if (parents.contains(e.from)) joined.insert(e.from, e.to);
 
     std::vector<Edge> added;
     for (std::uint32_t k = 0; k < ids.size(); ++k) {
@@ -123,7 +165,7 @@ void reconnect(Doc& doc, const std::vector<Id>& list, const IdSlots& deleted) {
         for (std::uint32_t i : out_of.of(k)) {
             const Edge& out = edges[i];
             if (deleted.contains(out.to) || out.to == incoming.from) continue;
-            if (!joined.emplace(incoming.from, out.to).second) continue;
+            if (!joined.insert(incoming.from, out.to)) continue;
             Edge e;
             e.id = doc.next_id++;
             e.from = incoming.from;
