@@ -8,6 +8,8 @@ pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# GTK 3 serves the desktop clipboard.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 include(${CMAKE_CURRENT_LIST_DIR}/embed_logo.cmake)
 
 set(CORVANELLE_DEPS
@@ -18,4 +20,5 @@ set(CORVANELLE_DEPS
   PkgConfig::PNG
   PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG
+  PkgConfig::GTK3
 )

@@ -7,6 +7,7 @@
 #include "app/document_name.h"
 #include "app/open_save.h"
 #include "model/utf8.h"
+#include "platform/clipboard.h"
 
 namespace corv {
 
@@ -95,6 +96,8 @@ bool settings_equivalent(const Settings& a, const Settings& b) {
 }
 
 void frame_logic(AppState& app, FrameContext& frame) {
+    // Other programs ask for our clipboard content between frames.
+    pump_system_clipboard();
     first_frame_step(app, frame);
     close_step(app, frame);
     dropped_files_step(app, frame);
