@@ -168,7 +168,8 @@ void BM_CanvasFrameLongText(benchmark::State& state) {
 }
 
 std::size_t doc_bytes(const Doc& d) {
-    std::size_t n = sizeof(Doc) + d.nodes.capacity() * sizeof(Node) + d.edges.capacity() * sizeof(Edge);
+    std::size_t n = sizeof(Doc) + d.nodes.chunk_count() * NodeList::CHUNK_SIZE * sizeof(Node) +
+                    d.edges.chunk_count() * EdgeList::CHUNK_SIZE * sizeof(Edge);
     for (const Node& node : d.nodes)
         if (node.text.capacity() > 15) n += node.text.capacity() + 1;
     for (const Edge& e : d.edges)

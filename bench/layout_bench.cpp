@@ -79,7 +79,7 @@ void run_layout(benchmark::State& state, Make make) {
         Doc doc = original;
         state.ResumeTiming();
         layout_doc(doc);
-        benchmark::DoNotOptimize(doc.nodes.data());
+        benchmark::DoNotOptimize(doc.nodes.size());
     }
 }
 
@@ -99,7 +99,7 @@ void BM_ApplyTheme(benchmark::State& state) {
         Doc doc = original;
         state.ResumeTiming();
         apply_theme(doc, THEMES.size() - 1);  // the colourful theme also walks the branches
-        benchmark::DoNotOptimize(doc.nodes.data());
+        benchmark::DoNotOptimize(doc.nodes.size());
     }
 }
 

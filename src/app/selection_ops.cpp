@@ -66,7 +66,7 @@ void restack_selection(AppState& app, bool to_front) {
 void auto_layout_now(AppState& app) {
     finish_text_edit(app);
     push_undo(app, app.doc);
-    for (Node& n : app.doc.nodes) fit_node_to_text(n);
+    for (Node& n : app.doc.nodes.edit()) fit_node_to_text(n);
     layout_doc(app.doc);
     app.view.fit_request = true;
 }

@@ -77,7 +77,7 @@ void layout_doc(Doc& doc) {
     const Node& moved = doc.nodes[anchor->pos];
     const float dx = anchor->cx - (moved.x + moved.w / 2.0f);
     const float dy = anchor->cy - (moved.y + moved.h / 2.0f);
-    for (Node& n : doc.nodes) {
+    for (Node& n : doc.nodes.edit()) {
         n.x = std::round(n.x + dx);
         n.y = std::round(n.y + dy);
     }

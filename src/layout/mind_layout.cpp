@@ -150,7 +150,7 @@ void layout_mind_map(Doc& doc) {
         });
     }
 
-    for (Node& n : doc.nodes) {
+    for (Node& n : doc.nodes.edit()) {
         const Vec2* centre = result.find(n.id);
         if (!centre) continue;
         n.x = centre->x - n.w / 2.0f;

@@ -203,7 +203,7 @@ void layout_org_chart(Doc& doc) {
         cross = cross + subtree_extent(layout, r) + LEVEL_GAP * g;
     }
 
-    for (Node& n : doc.nodes) {
+    for (Node& n : doc.nodes.edit()) {
         const TreePlacement* found = placement.find(n.id);
         if (!found) continue;
         const TreePlacement p = *found;

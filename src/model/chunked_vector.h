@@ -6,8 +6,8 @@
 // whose pointer equals another copy's holds equal values.
 //
 // It reads like std::vector. Writing access (the non-const operator[],
-// back(), mutable iterators) copies a shared chunk first, so code that only
-// reads should read through a const reference. A reference taken before the
+// back(), the iterators of edit()) copies a shared chunk first; iterating
+// with begin()/end() only reads. A reference taken before the
 // vector is copied writes into both copies: take writing references after
 // the copy (after pushing an undo snapshot, say), never before.
 
@@ -119,8 +119,17 @@ public:
     const_iterator end() const { return {this, size_}; }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
-    iterator begin() { return {this, 0}; }
-    iterator end() { return {this, size_}; }
+    // Iterating reads, even through a non-const vector, so that a loop that
+    // only looks copies nothing; edit() iterates for writing.
+    const_iterator begin() { return {this, 0}; }
+    const_iterator end() { return {this, size_}; }
+
+    struct EditRange {
+        ChunkedVector* owner;
+        iterator begin() const { return {owner, 0}; }
+        iterator end() const { return {owner, owner->size_}; }
+    };
+    EditRange edit() { return {this}; }
     std::reverse_iterator<const_iterator> rbegin() const { return std::reverse_iterator(end()); }
     std::reverse_iterator<const_iterator> rend() const { return std::reverse_iterator(begin()); }
 

@@ -221,7 +221,7 @@ void apply_theme(Doc& doc, std::uint64_t theme) {
                 break;
         }
     }
-    for (Edge& e : doc.edges) e.style.color = row.connector;
+    for (Edge& e : doc.edges.edit()) e.style.color = row.connector;
 }
 
 }  // namespace corv

@@ -285,19 +285,19 @@ Doc build_template(const TemplateRequest& request, YearMonth today) {
         case DiagramKind::Block: build_block(doc, request); break;
     }
 
-    for (Node& n : doc.nodes) {
+    for (Node& n : doc.nodes.edit()) {
         if (n.role != Role::Normal) continue;
         n.x = -n.w / 2.0f;
         n.y = -n.h / 2.0f;
     }
     apply_theme(doc, request.theme);
     if (request.kind == DiagramKind::Org && request.person_cards) {
-        for (Node& n : doc.nodes) {
+        for (Node& n : doc.nodes.edit()) {
             n.w = 190.0f;
             n.h = 64.0f;
         }
     }
-    for (Node& n : doc.nodes) fit_node_to_text(n);
+    for (Node& n : doc.nodes.edit()) fit_node_to_text(n);
     layout_doc(doc);
     return doc;
 }

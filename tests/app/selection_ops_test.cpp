@@ -102,7 +102,7 @@ TEST(AutoLayoutNow, ArrangesEveryKindGrowingNodesFirstAndFitsTheView) {
     edge(app.doc, a, b);
     app.view.fit_request = false;
     Doc expected = app.doc;
-    for (Node& n : expected.nodes) fit_node_to_text(n);
+    for (Node& n : expected.nodes.edit()) fit_node_to_text(n);
     layout_doc(expected);
     auto_layout_now(app);
     EXPECT_TRUE(doc_eq(app.doc, expected));

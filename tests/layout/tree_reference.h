@@ -146,7 +146,7 @@ inline void layout_org_chart(Doc& doc) {
         place_subtree(l, r, cross, levels, starts, placement);
         cross = cross + subtree_extent(l, r) + 64.0f * g;
     }
-    for (Node& n : doc.nodes) {
+    for (Node& n : doc.nodes.edit()) {
         if (!placement.count(n.id)) continue;
         const auto [c, m] = placement[n.id];
         if (doc.dir == Dir::Down) {
@@ -233,7 +233,7 @@ inline void layout_mind_map(Doc& doc) {
                           p.first};
         }
     }
-    for (Node& n : doc.nodes) {
+    for (Node& n : doc.nodes.edit()) {
         if (!result.count(n.id)) continue;
         n.x = result[n.id].first - n.w / 2.0f;
         n.y = result[n.id].second - n.h / 2.0f;

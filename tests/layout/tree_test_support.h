@@ -87,8 +87,8 @@ inline Doc random_doc(std::uint32_t seed) {
 // back from flat arrays to hashing; the order of ids is kept.
 inline Doc with_sparse_ids(Doc doc) {
     const auto spread = [](Id id) { return id * 1000003u + 7u; };
-    for (Node& n : doc.nodes) n.id = spread(n.id);
-    for (Edge& e : doc.edges) {
+    for (Node& n : doc.nodes.edit()) n.id = spread(n.id);
+    for (Edge& e : doc.edges.edit()) {
         e.from = spread(e.from);
         e.to = spread(e.to);
     }

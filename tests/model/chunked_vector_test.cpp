@@ -134,7 +134,7 @@ TEST(ChunkedVector, RandomEditsMatchAPlainVector) {
 
 TEST(ChunkedVector, WorksWithStandardAlgorithms) {
     Items v = {{3, "c", 0}, {1, "a", 0}, {2, "b", 0}};
-    std::sort(v.begin(), v.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    std::sort(v.edit().begin(), v.edit().end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     EXPECT_EQ(v[0].text, "a");
     EXPECT_EQ(v[2].text, "c");
     const Items& cv = v;

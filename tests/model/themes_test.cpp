@@ -218,7 +218,7 @@ void apply_theme_literally(Doc& doc, std::uint64_t theme) {
         if (has_parent) continue;
         for (Id c : child_ids(doc.edges, n.id)) branches.push_back(c);
     }
-    for (Node& n : doc.nodes) {
+    for (Node& n : doc.nodes.edit()) {
         const auto [found, head] = branch_head(doc.edges, n.id);
         const auto it = std::find(branches.begin(), branches.end(), head);
         const bool per_branch = found && it != branches.end();
@@ -250,7 +250,7 @@ void apply_theme_literally(Doc& doc, std::uint64_t theme) {
             n.style.text = s.text;
         }
     }
-    for (Edge& e : doc.edges) e.style.color = row.connector;
+    for (Edge& e : doc.edges.edit()) e.style.color = row.connector;
 }
 
 TEST(ApplyTheme, MatchesTheLiteralReadingOnRandomGraphs) {

@@ -116,7 +116,7 @@ TEST_F(PaintDoc, FarNodesAreSkippedTheirConnectorIsNot) {
     paint_doc(p, doc, unit, std::nullopt, std::nullopt);
     EXPECT_EQ(vertices(), edge_only);
     // A connector wholly outside the view leaves nothing either.
-    for (Node& n : doc.nodes) n.y = 5000;
+    for (Node& n : doc.nodes.edit()) n.y = 5000;
     reset();
     paint_doc(p, doc, unit, std::nullopt, std::nullopt);
     EXPECT_EQ(vertices(), 0);
