@@ -252,6 +252,7 @@ void rebuild(CanvasScene& scene, const Doc& doc) {
 // chunks that are not shared.
 struct Changes {
     bool any = false;
+    bool rechunked = false;  // some chunks are not shared (their values may still be equal)
     bool whole = false;  // rebuild everything: nodes shifted or renamed, routing rules changed, or most of it
     std::vector<std::uint32_t> nodes;  // changed, at the same position and id
     std::vector<std::uint32_t> edges;  // changed or added
@@ -259,11 +260,12 @@ struct Changes {
 
 template <class T, class Same>
 bool diff_chunks(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Same same_at,
-                 std::vector<std::uint32_t>& out) {
+                 std::vector<std::uint32_t>& out, bool& rechunked) {
     const std::size_t n = std::min(a.size(), b.size());
     const std::size_t chunks = std::min(a.chunk_count(), b.chunk_count());
     for (std::size_t k = 0; k < chunks; ++k) {
         if (a.chunk_id(k) == b.chunk_id(k)) continue;
+        rechunked = true;
         const std::size_t end = std::min(n, (k + 1) * ChunkedVector<T>::CHUNK_SIZE);
         for (std::size_t i = k * ChunkedVector<T>::CHUNK_SIZE; i < end; ++i) {
             if (same_at(i)) continue;
@@ -291,14 +293,14 @@ Changes find_changes(const Doc& was, const Doc& doc) {
         const Node& b = doc.nodes[i];
         if (a.id != b.id) renamed = true;
         return same(a, b);
-    }, c.nodes);
+    }, c.nodes, c.rechunked);
     if (!nodes_within || renamed) {
         c.any = c.whole = true;
         return c;
     }
     const bool edges_within = diff_chunks(was.edges, doc.edges, budget - c.nodes.size(), [&](std::size_t i) {
         return same(was.edges[i], doc.edges[i]);
-    }, c.edges);
+    }, c.edges, c.rechunked);
     for (std::size_t i = was.edges.size(); edges_within && i < doc.edges.size(); ++i)
         c.edges.push_back(static_cast<std::uint32_t>(i));
     if (!edges_within || c.nodes.size() + c.edges.size() > budget) c.whole = true;
@@ -486,6 +488,9 @@ bool update_scene(CanvasScene& scene, const Doc& doc) {
         // reference taken before the copy.
         if (doc.nodes.size() + doc.edges.size() <= CHECKED_SIZE) assert(same_bits(scene.doc, doc));
 #endif
+        // Chunks copied without a change: sharing them again spares the
+        // comparison next time.
+        if (c.rechunked) scene.doc = doc;
         return false;
     }
     if (c.whole) rebuild(scene, doc);

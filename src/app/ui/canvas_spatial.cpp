@@ -188,6 +188,9 @@ void SpatialGrid::place(std::uint32_t item, const Rect& raw) {
     }
     const Rect b = normalised(raw);
     if (cell_ == 0.0) choose_cell({b});
+    if (!extent_) extent_ = b;
+    extent_->min = {std::min(extent_->min.x, b.min.x), std::min(extent_->min.y, b.min.y)};
+    extent_->max = {std::max(extent_->max.x, b.max.x), std::max(extent_->max.y, b.max.y)};
     CellRange r;
     const int level = level_for(b, r);
     slot.level = static_cast<std::int8_t>(level);
@@ -230,8 +233,12 @@ std::optional<std::vector<std::uint32_t>> SpatialGrid::query(const Rect& raw) co
     const Rect q = normalised(raw);
     // Past this many entries walking every item costs less.
     const std::size_t limit = present_ / 4;
+    if (always_.size() > limit) return std::nullopt;
+    // A query over everything, as a fitted view makes.
+    if (extent_ && present_ > 64 && q.min.x <= extent_->min.x && q.min.y <= extent_->min.y &&
+        q.max.x >= extent_->max.x && q.max.y >= extent_->max.y)
+        return std::nullopt;
     std::vector<std::uint32_t> out = always_;
-    if (out.size() > limit) return std::nullopt;
     const auto collect = [&](std::uint32_t head) {
         for (std::uint32_t e = head; e != NONE && e != NO_ENTRY; e = entries_[e].next) out.push_back(entries_[e].item);
         return out.size() <= limit;

@@ -89,6 +89,8 @@ private:
     std::uint32_t free_ = NONE;
     std::vector<std::uint32_t> always_;  // ascending
     std::size_t present_ = 0;
+    // Holds every finite box ever placed (it never shrinks).
+    std::optional<Rect> extent_;
 };
 
 }  // namespace corv
