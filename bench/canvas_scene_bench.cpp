@@ -130,9 +130,9 @@ void unchanged(benchmark::State& state, bool fitted, bool outlier) {
 
 // Each frame after the node in the middle of the view moved by a unit, the
 // way a drag moves it.
-void after_move(benchmark::State& state, bool outlier) {
+void after_move(benchmark::State& state, bool outlier, bool fitted = false) {
     Headless h;
-    AppState app = app_with(static_cast<int>(state.range(0)), false, outlier);
+    AppState app = app_with(static_cast<int>(state.range(0)), fitted, outlier);
     h.frame(app);
     const std::size_t moved = node_in_view(app);
     float dx = 1.0f;
@@ -148,6 +148,7 @@ void BM_SceneZoom1Outlier(benchmark::State& state) { unchanged(state, false, tru
 void BM_SceneFittedUnchanged(benchmark::State& state) { unchanged(state, true, false); }
 void BM_SceneZoom1AfterMove(benchmark::State& state) { after_move(state, false); }
 void BM_SceneZoom1AfterMoveOutlier(benchmark::State& state) { after_move(state, true); }
+void BM_SceneFittedAfterMove(benchmark::State& state) { after_move(state, false, true); }
 
 // The scene update alone after one node moved, with an undo-style copy of
 // the document kept the way the history keeps one.
@@ -165,12 +166,48 @@ void BM_SceneUpdateAfterMove(benchmark::State& state) {
     }
 }
 
+// A node added at the end: node positions stay, but the ids change, which
+// rebuilds the scene reusing what did not change.
+void BM_SceneUpdateAfterAddingANode(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Doc doc = grid_doc(count, false);
+    CanvasScene scene = build_scene(doc);
+    for (auto _ : state) {
+        add_node(doc, Shape::Rect, 10.0f, 10.0f, "neu", default_style());
+        benchmark::DoNotOptimize(update_scene(scene, doc));
+        state.PauseTiming();
+        doc.nodes.pop_back();
+        update_scene(scene, doc);
+        state.ResumeTiming();
+    }
+}
+
+// A node removed from the middle: every later node shifts, which rebuilds
+// the scene reusing what did not change at its position.
+void BM_SceneUpdateAfterRemovingANode(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const Doc full = grid_doc(count, false);
+    Doc doc = full;
+    CanvasScene scene = build_scene(doc);
+    for (auto _ : state) {
+        doc.nodes.erase(doc.nodes.begin() + count / 2);
+        benchmark::DoNotOptimize(update_scene(scene, doc));
+        state.PauseTiming();
+        doc = full;
+        update_scene(scene, doc);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_SceneZoom1Unchanged)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneZoom1AfterMove)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneUpdateAfterMove)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneZoom1Outlier)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneZoom1AfterMoveOutlier)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneFittedUnchanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFittedAfterMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneUpdateAfterAddingANode)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneUpdateAfterRemovingANode)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corv

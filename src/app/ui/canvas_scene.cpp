@@ -219,6 +219,9 @@ void index_scene(CanvasScene& scene) {
     scene.edge_grid = SpatialGrid(edge_boxes);
     recompute_reach(scene);
     index_edge_ends(scene);
+    scene.unrouted.clear();
+    for (std::size_t i = 0; i < scene.edges.size(); ++i)
+        if (!scene.edges[i].route) scene.unrouted.push_back(static_cast<std::uint32_t>(i));
 }
 
 // The whole scene again, reusing the entries whose inputs did not change
@@ -281,12 +284,13 @@ Changes find_changes(const Doc& was, const Doc& doc) {
     c.any = was.kind != doc.kind || was.next_id != doc.next_id || was.theme != doc.theme || was.dir != doc.dir ||
             was.auto_layout != doc.auto_layout || !same(was.gap, doc.gap) ||
             was.nodes.size() != doc.nodes.size() || was.edges.size() != doc.edges.size();
-    if (was.kind != doc.kind || was.dir != doc.dir || was.nodes.size() != doc.nodes.size()) {
+    // Past this many changes rebuilding everything costs about the same.
+    const std::size_t budget = (doc.nodes.size() + doc.edges.size()) / 8 + 64;
+    const std::size_t added = doc.nodes.size() - std::min(doc.nodes.size(), was.nodes.size());
+    if (was.kind != doc.kind || was.dir != doc.dir || added > budget) {
         c.any = c.whole = true;
         return c;
     }
-    // Past this many changes rebuilding everything costs about the same.
-    const std::size_t budget = (doc.nodes.size() + doc.edges.size()) / 8 + 64;
     bool renamed = false;
     const bool nodes_within = diff_chunks(was.nodes, doc.nodes, budget, [&](std::size_t i) {
         const Node& a = was.nodes[i];
@@ -303,17 +307,49 @@ Changes find_changes(const Doc& was, const Doc& doc) {
     }, c.edges, c.rechunked);
     for (std::size_t i = was.edges.size(); edges_within && i < doc.edges.size(); ++i)
         c.edges.push_back(static_cast<std::uint32_t>(i));
-    if (!edges_within || c.nodes.size() + c.edges.size() > budget) c.whole = true;
+    if (!edges_within || c.nodes.size() + c.edges.size() + added > budget) c.whole = true;
     c.any = c.any || !c.nodes.empty() || !c.edges.empty();
     return c;
 }
 
+// Nodes added or removed at the end: the id index, the entries and the
+// connectors whose ends appear or vanish. Adds those connectors to `dirty`
+// and to `rewired` (their ends are filed anew).
+void resize_nodes(CanvasScene& scene, const Doc& doc, std::vector<std::uint32_t>& dirty,
+                  std::vector<std::uint32_t>& rewired) {
+    const Doc& old = scene.doc;
+    const std::size_t was = old.nodes.size(), now = doc.nodes.size();
+    for (std::size_t p = now; p < was; ++p) each_edge_at(scene, p, [&](std::uint32_t j) { dirty.push_back(j); });
+    std::vector<Id> gained;
+    for (std::size_t p = was; p < now; ++p)
+        if (!scene.index.find(doc.nodes[p].id)) gained.push_back(doc.nodes[p].id);
+    std::sort(gained.begin(), gained.end());
+    const auto has = [&](Id id) { return std::binary_search(gained.begin(), gained.end(), id); };
+    for (std::uint32_t j : scene.unrouted) {
+        if (j >= old.edges.size() || j >= doc.edges.size()) continue;
+        const Edge& e = doc.edges[j];
+        if (has(e.from) || has(e.to)) {
+            dirty.push_back(j);
+            rewired.push_back(j);
+        }
+    }
+    scene.index = NodeIndex(doc.nodes);
+    scene.nodes.resize(std::min(was, now));
+    scene.node_grid.resize(now);
+    for (std::size_t p = was; p < now; ++p) {
+        scene.nodes.push_back(build_node(doc.nodes[p]));
+        scene.node_grid.place(static_cast<std::uint32_t>(p), node_box(doc.nodes[p]));
+    }
+    scene.edge_start.resize(now + 1, scene.edge_start.back());
+}
+
 // Brings the entries of the changed nodes and connectors up to date; the
-// node ids and positions are those the scene was built with.
+// nodes the scene was built with keep their ids and positions.
 void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
     const Doc& old = scene.doc;  // read only: writing would copy its chunks
     const std::size_t old_edges = old.edges.size();
     std::vector<std::uint32_t> dirty = c.edges;
+    std::vector<std::uint32_t> rewired;
     bool ends_changed = false;
     for (std::uint32_t j : c.edges) {
         if (j >= old_edges) {
@@ -325,7 +361,10 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
         if (a.from != b.from || a.to != b.to) ends_changed = true;
         if (a.id != b.id) scene.edge_index.reset();
     }
+    if (ends_changed) rewired = c.edges;
     if (doc.edges.size() != old_edges) scene.edge_index.reset();
+    const bool nodes_resized = doc.nodes.size() != old.nodes.size();
+    if (nodes_resized) resize_nodes(scene, doc, dirty, rewired);
     for (std::uint32_t i : c.nodes) {
         const Node& n = doc.nodes[i];
         const Node& was = old.nodes[i];
@@ -357,6 +396,7 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
         s = build_edge(doc, scene.index, e);
         if (const auto box = edge_box(s, e.style)) scene.edge_grid.place(j, *box);
         else scene.edge_grid.remove(j);
+        if (!s.route) scene.unrouted.push_back(j);
         const Reach now = reach_of(s, e.style);
         const Reach& was = before[k];
         if (holds_a_maximum(scene, was) && (now.width < was.width || now.arrow < was.arrow || now.font < was.font))
@@ -365,11 +405,17 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
     }
     if (lowered) recompute_reach(scene);
 
-    if (ends_changed) {
-        for (std::uint32_t j : c.edges)
+    if (!rewired.empty()) {
+        for (std::uint32_t j : rewired)
             if (j < doc.edges.size()) add_edge_ends(scene, j);
         // Stale pairs only cost a needless rebuild; too many of them cost time.
         if (scene.edge_extra.size() > 4096 + doc.edges.size() / 16) index_edge_ends(scene);
+    }
+    if (nodes_resized || doc.edges.size() < old_edges || !dirty.empty()) {
+        auto& u = scene.unrouted;
+        std::sort(u.begin(), u.end());
+        u.erase(std::unique(u.begin(), u.end()), u.end());
+        std::erase_if(u, [&](std::uint32_t j) { return j >= scene.edges.size() || scene.edges[j].route; });
     }
 }
 

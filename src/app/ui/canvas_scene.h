@@ -6,9 +6,10 @@
 // from, which shares the node and connector chunks with it: chunks with the
 // same identity hold the same values, so only changed chunks are compared,
 // element by element and bit for bit (a changed sign of zero or a NaN
-// counts too). Changed nodes are rebuilt with the connectors that end at
-// them; changes that shift nodes or change their ids rebuild the whole
-// scene, reusing what did not change at its position. Every value equals
+// counts too). Changed, added and removed nodes and connectors are rebuilt
+// with the connectors that end at them; changes that shift nodes or change
+// their ids rebuild the whole scene, reusing what did not change at its
+// position. Every value equals
 // what the geometry functions give for the document as it is.
 
 #include <array>
@@ -74,6 +75,9 @@ struct CanvasScene {
     // that no longer ends there.
     std::vector<std::uint32_t> edge_start, edge_of;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edge_extra;
+    // Connectors that may lack an end node (a superset), which a node added
+    // at the end can give a route.
+    std::vector<std::uint32_t> unrouted;
 
     const Node* find_node(Id id) const;
     // Position of the first connector with this id, as a walk over

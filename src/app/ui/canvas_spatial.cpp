@@ -25,8 +25,8 @@ Rect normalised(const Rect& r) {
 
 // The same arithmetic for placing and querying, monotonic in v, so a box
 // and a query that touch always meet in a cell.
-std::int32_t coord(float v, double size) {
-    const double q = std::floor(static_cast<double>(v) / size);
+std::int32_t coord(float v, double inverse) {
+    const double q = std::floor(static_cast<double>(v) * inverse);
     return static_cast<std::int32_t>(std::clamp(q, -COORD_LIMIT, COORD_LIMIT));
 }
 
@@ -70,10 +70,11 @@ std::uint32_t& SpatialGrid::CellTable::find_or_add(std::uint64_t key) {
     }
 }
 
-void SpatialGrid::CellTable::grow() {
+void SpatialGrid::CellTable::grow(std::size_t at_least) {
     std::vector<std::uint64_t> old_keys = std::move(keys);
     std::vector<std::uint32_t> old_heads = std::move(heads);
-    const std::size_t size = std::max<std::size_t>(old_keys.size() * 2, 64);
+    std::size_t size = std::max<std::size_t>(old_keys.size() * 2, 64);
+    while (size < at_least) size *= 2;
     keys.assign(size, 0);
     heads.assign(size, NONE);
     const std::size_t mask = size - 1;
@@ -94,6 +95,7 @@ SpatialGrid::SpatialGrid(const std::vector<Rect>& boxes) {
     for (const Rect& b : boxes)
         if (finite(b)) finite_boxes.push_back(normalised(b));
     choose_cell(finite_boxes);
+    levels_[0].grow(finite_boxes.size() * 2);
     slots_.reserve(boxes.size());
     entries_.reserve(finite_boxes.size() * 2);
     for (std::uint32_t i = 0; i < boxes.size(); ++i) place(i, boxes[i]);
@@ -104,13 +106,14 @@ SpatialGrid::SpatialGrid(const std::vector<std::optional<Rect>>& boxes) {
     for (const auto& b : boxes)
         if (b && finite(*b)) finite_boxes.push_back(normalised(*b));
     choose_cell(finite_boxes);
+    levels_[0].grow(finite_boxes.size() * 2);
     slots_.resize(boxes.size());
     entries_.reserve(finite_boxes.size() * 2);
     for (std::uint32_t i = 0; i < boxes.size(); ++i)
         if (boxes[i]) place(i, *boxes[i]);
 }
 
-// Twice the typical extent, so that most items lie in the lowest level,
+// Three times the typical extent, so that most items lie in the lowest level,
 // in one to four cells.
 void SpatialGrid::choose_cell(const std::vector<Rect>& finite_boxes) {
     if (finite_boxes.empty()) return;
@@ -123,12 +126,13 @@ void SpatialGrid::choose_cell(const std::vector<Rect>& finite_boxes) {
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
                      extents.end());
     const double typical = extents[extents.size() / 2];
-    cell_ = typical > 0.0 && typical < 1e30 ? 2.0 * typical : 1.0;
+    cell_ = typical > 0.0 && typical < 1e30 ? 3.0 * typical : 1.0;
+    for (int l = 0; l < LEVELS; ++l) inverse_[static_cast<std::size_t>(l)] = 1.0 / (cell_ * std::ldexp(1.0, 2 * l));
 }
 
 SpatialGrid::CellRange SpatialGrid::range(const Rect& b, int level) const {
-    const double size = cell_ * std::ldexp(1.0, 2 * level);
-    return {coord(b.min.x, size), coord(b.max.x, size), coord(b.min.y, size), coord(b.max.y, size)};
+    const double inv = inverse_[static_cast<std::size_t>(level)];
+    return {coord(b.min.x, inv), coord(b.max.x, inv), coord(b.min.y, inv), coord(b.max.y, inv)};
 }
 
 int SpatialGrid::level_for(const Rect& b, CellRange& out) const {

@@ -71,7 +71,7 @@ private:
         std::uint32_t* find(std::uint64_t key);
         const std::uint32_t* find(std::uint64_t key) const;
         std::uint32_t& find_or_add(std::uint64_t key);
-        void grow();
+        void grow(std::size_t at_least = 0);
     };
 
     void choose_cell(const std::vector<Rect>& finite_boxes);
@@ -84,6 +84,7 @@ private:
 
     std::vector<Slot> slots_;
     double cell_ = 0.0;  // base cell size; 0 until the first box
+    std::array<double, LEVELS> inverse_{};  // 1 / cell size of each level
     std::array<CellTable, LEVELS> levels_;
     std::vector<Entry> entries_;
     std::uint32_t free_ = NONE;

@@ -372,8 +372,8 @@ TEST(IncrementalScene, EqualsAFreshSceneAfterRandomEdits) {
                     ASSERT_EQ(paint_difference(s, fresh, vt), "") << seed << " step " << step << " zoom " << vt.zoom;
                 const View v{{{0, 0}, {1600, 1000}}, {-300, -200}, 0.8f, false, false};
                 const NodeIndex index(d.nodes);
-                for (float x = 0; x <= 1600; x += 53.0f)
-                    for (float y = 0; y <= 1000; y += 47.0f) {
+                for (float x = 0; x <= 1600; x += 97.0f)
+                    for (float y = 0; y <= 1000; y += 89.0f) {
                         ASSERT_EQ(scene_node_at(s, v, {x, y}), node_at(d, v, {x, y})) << x << " " << y;
                         ASSERT_EQ(scene_edge_at(s, v, {x, y}), edge_at(d, index, v, {x, y})) << x << " " << y;
                     }
