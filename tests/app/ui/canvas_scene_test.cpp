@@ -237,10 +237,16 @@ public:
             case 7:
                 add_node(d, static_cast<Shape>(pick(static_cast<int>(SHAPE_COUNT))), uniform(0, 5000),
                          uniform(0, 3000), "neu", default_style());
+                // Sometimes under the id a dangling connector points at.
+                if (pick(3) == 0) d.nodes.back().id = 999999;
                 return "add node";
             case 8:
                 if (!nodes) break;
                 history.push_back(d);
+                if (pick(2)) {
+                    d.nodes.pop_back();
+                    return "remove last node";
+                }
                 d.nodes.erase(d.nodes.begin() + static_cast<std::ptrdiff_t>(node()));
                 return "remove node";
             case 9: {
