@@ -53,6 +53,22 @@ bool usable(const View& view) { return view.zoom > 0.0f && std::isfinite(view.zo
 
 bool gesture_running(const AppState& app) { return !std::holds_alternative<drag::None>(app.drag); }
 
+// A document holding only the first node with this id: the handle
+// functions look their node up by walking the list, which would cost a
+// walk over the whole document every frame.
+Doc lone_node(const CanvasScene& scene, std::optional<Id> id) {
+    Doc d;
+    if (id) {
+        if (const Node* n = scene.find_node(*id)) d.nodes.push_back(*n);
+    }
+    return d;
+}
+
+std::optional<Id> only_selected(const AppState& app) {
+    if (app.selection.size() != 1) return std::nullopt;
+    return app.selection.front();
+}
+
 // What lies under the pointer, each test run at most once per frame and
 // only when a step asks; invalidate() after the view or the document moved.
 class PointerHits {
@@ -67,7 +83,8 @@ public:
         const Id id = app_.hovered.value_or(0);
         if (!connection_known_ || has != connection_has_hovered_ || id != connection_hovered_) {
             const HandleContext ctx{app_.selection, app_.hovered, gesture_running(app_), app_.text_edit.running()};
-            connection_ = connection_handle_at(scene_->doc, app_.view, ctx, *pointer_);
+            const std::optional<Id> source = app_.selection.size() == 1 ? only_selected(app_) : app_.hovered;
+            connection_ = connection_handle_at(lone_node(*scene_, source), app_.view, ctx, *pointer_);
             connection_has_hovered_ = has;
             connection_hovered_ = id;
             connection_known_ = true;
@@ -76,7 +93,8 @@ public:
     }
     std::optional<std::pair<Id, ResizeHandle>> resize() {
         if (!scene_ || !pointer_) return std::nullopt;
-        if (!resize_) resize_ = resize_handle_at(scene_->doc, app_.view, app_.selection, *pointer_);
+        if (!resize_)
+            resize_ = resize_handle_at(lone_node(*scene_, only_selected(app_)), app_.view, app_.selection, *pointer_);
         return *resize_;
     }
     std::optional<Id> node() {
@@ -130,13 +148,6 @@ void wheel(View& view, const CanvasResponse& response) {
     wheel_step(view, factor, delta, io.KeyShift, pointer_position());
 }
 
-std::optional<std::size_t> edge_index(const Doc& doc, std::optional<Id> id) {
-    if (!id) return std::nullopt;
-    for (std::size_t i = 0; i < doc.edges.size(); ++i)
-        if (doc.edges[i].id == *id) return i;
-    return std::nullopt;
-}
-
 Rect node_screen_box(const View& view, const Node& n) {
     return {view.to_screen({n.x, n.y}), view.to_screen({n.x + n.w, n.y + n.h})};
 }
@@ -164,7 +175,7 @@ void paint_resize_handles(ImDrawList& list, const AppState& app, const CanvasSce
     if (app.selection.size() != 1 || app.text_edit.running()) return;
     const Node* n = scene.find_node(app.selection.front());
     if (!n || n->role == Role::Milestone) return;
-    for (Vec2 p : resize_handle_positions(scene.doc, n->id, app.view)) {
+    for (Vec2 p : resize_handle_positions(lone_node(scene, n->id), n->id, app.view)) {
         const Rect r{{p.x - 4.0f, p.y - 4.0f}, {p.x + 4.0f, p.y + 4.0f}};
         fill_rect(list, r, im_color(WHITE), 2.0f);
         stroke_rect(list, r, im_accent(), 2.0f, 1.5f);
@@ -180,7 +191,7 @@ void paint_connection_handles(ImDrawList& list, const AppState& app, const Canva
     const std::optional<Side> hovered_side = hits.connection().side;
     const ImU32 hot = im_accent();
     const ImU32 cold = to_draw_color({17, 75, 126, 140});  // ACCENT at 55 %
-    for (const ConnectionHandle& h : connection_handles(scene.doc, *source, app.view)) {
+    for (const ConnectionHandle& h : connection_handles(lone_node(scene, source), *source, app.view)) {
         if (!finite(h.pos)) continue;
         const Vec2 d = side_normal(h.side);
         const Vec2 n{-d.y, d.x};
@@ -363,7 +374,8 @@ void canvas_ui(AppState& app, const Rect& area) {
     if (scene) {
         const ViewTransform vt = transform(view);
         // 16–17. The selected connector's halo, then the document.
-        const std::optional<std::size_t> selected_edge = edge_index(scene->doc, app.selected_edge);
+        const std::optional<std::size_t> selected_edge =
+            app.selected_edge ? scene->find_edge(*app.selected_edge) : std::nullopt;
         if (selected_edge) paint_scene_edge(painter, *scene, *selected_edge, vt, premultiply(ACCENT));
         const TextEdit& edit = app.text_edit;
         const std::optional<Id> text_skipped =

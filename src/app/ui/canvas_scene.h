@@ -2,21 +2,27 @@
 // The document geometry the canvas needs every frame, kept between frames:
 // the id index, every node's outline, decorations, figure parts and text
 // box, every connector's route, shortened line, bounds and label box, all
-// in document units. The scene is rebuilt only when the document differs
-// from the copy it was built from (compared bit for bit, so a changed sign
-// of zero or a NaN counts too), and then reuses the entries of nodes and
-// connectors whose inputs did not change. Every value equals what the
-// geometry functions give for the document as it is.
+// in document units. The scene keeps a copy of the document it was built
+// from, which shares the node and connector chunks with it: chunks with the
+// same identity hold the same values, so only changed chunks are compared,
+// element by element and bit for bit (a changed sign of zero or a NaN
+// counts too). Changed, added and removed nodes and connectors are rebuilt
+// with the connectors that end at them; changes that shift nodes or change
+// their ids rebuild the whole scene, reusing what did not change at its
+// position. Every value equals
+// what the geometry functions give for the document as it is.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/ui/canvas_spatial.h"
 #include "app/ui/handles.h"
 #include "app/ui/view.h"
 #include "model/geom.h"
+#include "model/id_index.h"
 #include "model/routes.h"
 #include "model/shape_geometry.h"
 #include "model/types.h"
@@ -63,7 +69,23 @@ struct CanvasScene {
     float max_arrow_reach = 0.0f;  // 1.1 × arrowhead length
     float max_label_font = 0.0f;
 
+    // The connectors routed between found nodes, by the position of each
+    // end node: edge_of[edge_start[i] .. edge_start[i + 1]) for node i, and
+    // (node, connector) pairs added since, sorted. May list a connector
+    // that no longer ends there.
+    std::vector<std::uint32_t> edge_start, edge_of;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edge_extra;
+    // Connectors that may lack an end node (a superset), which a node added
+    // at the end can give a route.
+    std::vector<std::uint32_t> unrouted;
+
     const Node* find_node(Id id) const;
+    // Position of the first connector with this id, as a walk over
+    // doc.edges finds it.
+    std::optional<std::size_t> find_edge(Id id) const;
+
+    // Built on the first find_edge after the connector ids changed.
+    mutable std::optional<IdIndex> edge_index;
 };
 
 // Bit-for-bit equality of two documents: floats by their bits, texts byte
@@ -72,6 +94,11 @@ bool same_bits(const Doc& a, const Doc& b);
 
 // Builds a scene from scratch.
 CanvasScene build_scene(const Doc& doc);
+
+// Whether two scenes hold the same document and bit for bit the same
+// geometry, placed items and paint reach (how the items are filed in the
+// spatial grids may differ).
+bool same_scene(const CanvasScene& a, const CanvasScene& b);
 
 // Brings `scene` up to date with `doc`; returns whether anything changed.
 bool update_scene(CanvasScene& scene, const Doc& doc);

@@ -1,0 +1,215 @@
+// Canvas frames whose cost should follow what is visible rather than the
+// document's size: an unchanged frame at zoom 1, the frame after one
+// visible node moved, the same with one node far out at (1e8, 1e8), and
+// the fitted frame; plus the scene update alone after a move. Grid
+// documents of every shape with one connector per node, as in the frame
+// benchmark, on a 1280 × 800 canvas without a window or GL.
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/ui/canvas.h"
+#include "app/ui/canvas_scene.h"
+#include "app/ui/glyph_cache.h"
+#include "model/doc_ops.h"
+
+namespace corv {
+namespace {
+
+constexpr float WIDTH = 1280.0f, HEIGHT = 800.0f;
+constexpr float STEP_X = 220.0f, STEP_Y = 140.0f;
+
+int columns(int count) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))); }
+
+Doc grid_doc(int count, bool outlier) {
+    Doc d;
+    d.kind = DiagramKind::Flow;
+    const int cols = columns(count);
+    const Style style = default_style();
+    d.nodes.reserve(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i < count; ++i)
+        add_node(d, static_cast<Shape>(i % SHAPE_COUNT), static_cast<float>(i % cols) * STEP_X,
+                 static_cast<float>(i / cols) * STEP_Y, "Element " + std::to_string(i), style);
+    for (int i = 0; i < count; ++i) {
+        const int next = (i % cols + 1 < cols) ? i + 1 : i + cols;
+        Edge e;
+        e.id = d.next_id++;
+        e.from = d.nodes[static_cast<std::size_t>(i)].id;
+        e.to = d.nodes[static_cast<std::size_t>(next % count)].id;
+        e.style.color = DEFAULT_STROKE;
+        e.style.width = 1.5f;
+        e.style.arrow_end = true;
+        e.style.font_size = 12.0f;
+        e.style.dashed = i % 7 == 0;
+        e.style.routing = static_cast<Routing>(i % 3);
+        if (i % 10 == 0) e.label = "ja";
+        d.edges.push_back(e);
+    }
+    if (outlier) add_node(d, Shape::Rect, 1e8f, 1e8f, "far", style);
+    return d;
+}
+
+struct Headless {
+    Headless() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(WIDTH, HEIGHT);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.IniFilename = nullptr;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        // Texture hooks that keep nothing, so canvas text takes the glyph-cache path.
+        diagram_glyphs().set_texture_hooks(
+            {[](int, int) { return reinterpret_cast<ImTextureID>(std::intptr_t{1}); },
+             [](ImTextureID, int, int, const std::uint8_t*) {}, [](ImTextureID) {}});
+    }
+    ~Headless() { ImGui::DestroyContext(); }
+
+    void frame(AppState& app) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(WIDTH * 0.5f + 3.0f, HEIGHT * 0.5f + 5.0f);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(WIDTH, HEIGHT));
+        ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollWithMouse);
+        canvas_ui(app, Rect{{0, 0}, {WIDTH, HEIGHT}});
+        ImGui::End();
+        ImGui::Render();
+        diagram_glyphs().upload();
+    }
+};
+
+// Zoom 1 over the document's middle (a few dozen nodes and connectors in
+// view), or fitted.
+AppState app_with(int count, bool fitted, bool outlier) {
+    AppState app;
+    app.start_page = false;
+    app.doc = grid_doc(count, outlier);
+    if (!fitted) {
+        const int cols = columns(count);
+        const float mid_x = static_cast<float>(cols / 2) * STEP_X, mid_y = static_cast<float>(count / cols / 2) * STEP_Y;
+        app.view.fit_request = false;
+        app.view.keep_fitted = false;
+        app.view.zoom = 1.0f;
+        app.view.pan = {WIDTH * 0.5f - mid_x, HEIGHT * 0.5f - mid_y};
+        app.view.canvas_rect = {{0, 0}, {WIDTH, HEIGHT}};
+    }
+    return app;
+}
+
+// The node nearest the middle of the view.
+std::size_t node_in_view(const AppState& app) {
+    const Vec2 c = app.view.to_doc({WIDTH * 0.5f, HEIGHT * 0.5f});
+    std::size_t best = 0;
+    float best_d = INFINITY;
+    for (std::size_t i = 0; i < app.doc.nodes.size(); ++i) {
+        const Node& n = app.doc.nodes[i];
+        const float d = std::abs(n.x - c.x) + std::abs(n.y - c.y);
+        if (d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void unchanged(benchmark::State& state, bool fitted, bool outlier) {
+    Headless h;
+    AppState app = app_with(static_cast<int>(state.range(0)), fitted, outlier);
+    h.frame(app);  // builds the scene and fits
+    for (auto _ : state) h.frame(app);
+    state.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
+}
+
+// Each frame after the node in the middle of the view moved by a unit, the
+// way a drag moves it.
+void after_move(benchmark::State& state, bool outlier, bool fitted = false) {
+    Headless h;
+    AppState app = app_with(static_cast<int>(state.range(0)), fitted, outlier);
+    h.frame(app);
+    const std::size_t moved = node_in_view(app);
+    float dx = 1.0f;
+    for (auto _ : state) {
+        app.doc.nodes[moved].x += dx;
+        dx = -dx;
+        h.frame(app);
+    }
+}
+
+void BM_SceneZoom1Unchanged(benchmark::State& state) { unchanged(state, false, false); }
+void BM_SceneZoom1Outlier(benchmark::State& state) { unchanged(state, false, true); }
+void BM_SceneFittedUnchanged(benchmark::State& state) { unchanged(state, true, false); }
+void BM_SceneZoom1AfterMove(benchmark::State& state) { after_move(state, false); }
+void BM_SceneZoom1AfterMoveOutlier(benchmark::State& state) { after_move(state, true); }
+void BM_SceneFittedAfterMove(benchmark::State& state) { after_move(state, false, true); }
+
+// The scene update alone after one node moved, with an undo-style copy of
+// the document kept the way the history keeps one.
+void BM_SceneUpdateAfterMove(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Doc doc = grid_doc(count, false);
+    CanvasScene scene = build_scene(doc);
+    const std::size_t moved = static_cast<std::size_t>(count / 2);
+    float dx = 1.0f;
+    for (auto _ : state) {
+        Doc snapshot = doc;
+        doc.nodes[moved].x += dx;
+        dx = -dx;
+        benchmark::DoNotOptimize(update_scene(scene, doc));
+    }
+}
+
+// A node added at the end: node positions stay, but the ids change, which
+// rebuilds the scene reusing what did not change.
+void BM_SceneUpdateAfterAddingANode(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Doc doc = grid_doc(count, false);
+    CanvasScene scene = build_scene(doc);
+    for (auto _ : state) {
+        add_node(doc, Shape::Rect, 10.0f, 10.0f, "neu", default_style());
+        benchmark::DoNotOptimize(update_scene(scene, doc));
+        state.PauseTiming();
+        doc.nodes.pop_back();
+        update_scene(scene, doc);
+        state.ResumeTiming();
+    }
+}
+
+// A node removed from the middle: every later node shifts, which rebuilds
+// the scene reusing what did not change at its position.
+void BM_SceneUpdateAfterRemovingANode(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const Doc full = grid_doc(count, false);
+    Doc doc = full;
+    CanvasScene scene = build_scene(doc);
+    for (auto _ : state) {
+        doc.nodes.erase(doc.nodes.begin() + count / 2);
+        benchmark::DoNotOptimize(update_scene(scene, doc));
+        state.PauseTiming();
+        doc = full;
+        update_scene(scene, doc);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_SceneZoom1Unchanged)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneZoom1AfterMove)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneUpdateAfterMove)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneZoom1Outlier)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneZoom1AfterMoveOutlier)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFittedUnchanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFittedAfterMove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneUpdateAfterAddingANode)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneUpdateAfterRemovingANode)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corv
+
+BENCHMARK_MAIN();
