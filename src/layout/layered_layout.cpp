@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "model/id_index.h"
+#include <span>
 
 namespace corv {
 
 namespace {
 
 using Index = std::uint32_t;
+constexpr Index NONE = LayoutGraph::NONE;
 
 // Adjacency in one flat array: the neighbours of u are list[start[u] .. start[u + 1]).
 struct Adjacency {
@@ -20,41 +21,26 @@ struct Adjacency {
     std::vector<Index> list;
 };
 
-// The Normal nodes, numbered 0 … n − 1 in node order.
-struct NormalNodes {
-    std::vector<Index> node_pos;  // position in Doc.nodes by index
-    std::vector<Id> ids;          // id by index
-};
-
-NormalNodes collect_normal(const Doc& doc) {
-    NormalNodes out;
-    for (std::size_t p = 0; p < doc.nodes.size(); ++p) {
-        if (doc.nodes[p].role != Role::Normal) continue;
-        out.node_pos.push_back(static_cast<Index>(p));
-        out.ids.push_back(doc.nodes[p].id);
-    }
-    return out;
-}
-
 // Successors in edge order; parallel edges stay duplicated. Ends resolve to the
-// first Normal node carrying the id.
-Adjacency build_successors(const Doc& doc, const IdIndex& index, Index n) {
-    std::vector<std::pair<Index, Index>> arcs;
-    arcs.reserve(doc.edges.size());
-    for (const Edge& e : doc.edges) {
-        if (e.from == e.to) continue;
-        const Index u = index.find(e.from);
-        const Index v = index.find(e.to);
-        if (u == IdIndex::NONE || v == IdIndex::NONE) continue;
-        arcs.emplace_back(u, v);
-    }
+// first Normal node carrying the id, numbered 0 … n − 1 in node order.
+Adjacency build_successors(const LayoutGraph& g, const std::vector<Index>& normal_of_first, Index n) {
+    const auto end_of = [&](Index first) { return first == NONE ? NONE : normal_of_first[first]; };
     Adjacency succ;
     succ.start.assign(n + 1, 0);
-    for (const auto& [u, v] : arcs) ++succ.start[u + 1];
+    for (const LayoutEdge& e : g.edges) {
+        if (e.self_loop()) continue;
+        const Index u = end_of(e.from_pos);
+        if (u != NONE && end_of(e.to_pos) != NONE) ++succ.start[u + 1];
+    }
     for (Index u = 0; u < n; ++u) succ.start[u + 1] += succ.start[u];
-    succ.list.resize(arcs.size());
+    succ.list.resize(succ.start[n]);
     std::vector<Index> fill(succ.start.begin(), succ.start.end() - 1);
-    for (const auto& [u, v] : arcs) succ.list[fill[u]++] = v;
+    for (const LayoutEdge& e : g.edges) {
+        if (e.self_loop()) continue;
+        const Index u = end_of(e.from_pos);
+        const Index v = end_of(e.to_pos);
+        if (u != NONE && v != NONE) succ.list[fill[u]++] = v;
+    }
     return succ;
 }
 
@@ -62,10 +48,10 @@ Adjacency build_successors(const Doc& doc, const IdIndex& index, Index n) {
 // edge is examined while its source is on the search path, so all copies of
 // one pair get the same verdict: marking entries drops exactly the pairs of
 // the back-edge set.
-std::vector<bool> find_back_edges(const Adjacency& succ, Index n) {
+std::vector<std::uint8_t> find_back_edges(const Adjacency& succ, Index n) {
     enum : std::uint8_t { Unvisited, Open, Finished };
-    std::vector<bool> has_pred(n, false);
-    for (Index v : succ.list) has_pred[v] = true;
+    std::vector<std::uint8_t> has_pred(n, 0);
+    for (Index v : succ.list) has_pred[v] = 1;
     std::vector<Index> start_order;
     start_order.reserve(n);
     for (Index u = 0; u < n; ++u)
@@ -74,7 +60,7 @@ std::vector<bool> find_back_edges(const Adjacency& succ, Index n) {
         if (has_pred[u]) start_order.push_back(u);
 
     std::vector<std::uint8_t> colour(n, Unvisited);
-    std::vector<bool> back(succ.list.size(), false);
+    std::vector<std::uint8_t> back(succ.list.size(), 0);
     std::vector<std::pair<Index, Index>> stack;  // (index, next entry in succ.list)
     for (Index root : start_order) {
         if (colour[root] != Unvisited) continue;
@@ -90,7 +76,7 @@ std::vector<bool> find_back_edges(const Adjacency& succ, Index n) {
             const Index entry = pos++;
             const Index v = succ.list[entry];
             if (colour[v] == Open) {
-                back[entry] = true;
+                back[entry] = 1;
             } else if (colour[v] == Unvisited) {
                 colour[v] = Open;
                 stack.emplace_back(v, succ.start[v]);
@@ -100,10 +86,9 @@ std::vector<bool> find_back_edges(const Adjacency& succ, Index n) {
     return back;
 }
 
-// Longest-path layers in Kahn's order; each layer lists its indices in the
-// order they left the queue.
-std::vector<std::vector<Index>> assign_layers(const Adjacency& succ, const std::vector<bool>& back,
-                                              Index n) {
+// Longest-path layers in Kahn's order: layer k lists its indices, in the
+// order they left the queue, at list[start[k] .. start[k + 1]).
+Adjacency assign_layers(const Adjacency& succ, const std::vector<std::uint8_t>& back, Index n) {
     std::vector<Index> in_degree(n, 0);
     for (std::size_t e = 0; e < succ.list.size(); ++e)
         if (!back[e]) ++in_degree[succ.list[e]];
@@ -123,13 +108,18 @@ std::vector<std::vector<Index>> assign_layers(const Adjacency& succ, const std::
     }
     Index count = 0;
     for (Index u = 0; u < n; ++u) count = std::max(count, layer[u] + 1);
-    std::vector<std::vector<Index>> layers(count);
-    for (Index u : queue) layers[layer[u]].push_back(u);
+    Adjacency layers;
+    layers.start.assign(count + 1, 0);
+    for (Index u : queue) ++layers.start[layer[u] + 1];
+    for (Index k = 0; k < count; ++k) layers.start[k + 1] += layers.start[k];
+    layers.list.resize(queue.size());
+    std::vector<Index> fill(layers.start.begin(), layers.start.end() - 1);
+    for (Index u : queue) layers.list[fill[layer[u]]++] = u;
     return layers;
 }
 
 // Predecessors of each index, sources ascending; a parallel edge counts twice.
-Adjacency build_predecessors(const Adjacency& succ, const std::vector<bool>& back, Index n) {
+Adjacency build_predecessors(const Adjacency& succ, const std::vector<std::uint8_t>& back, Index n) {
     Adjacency pred;
     pred.start.assign(n + 1, 0);
     for (std::size_t e = 0; e < succ.list.size(); ++e)
@@ -143,25 +133,9 @@ Adjacency build_predecessors(const Adjacency& succ, const std::vector<bool>& bac
     return pred;
 }
 
-struct Sizes {
-    std::vector<float> cross;
-    std::vector<float> main;
-};
+using Layer = std::span<const Index>;
 
-Sizes sizes_along(const Doc& doc, const NormalNodes& normal, Dir dir) {
-    Sizes s;
-    s.cross.reserve(normal.node_pos.size());
-    s.main.reserve(normal.node_pos.size());
-    for (Index p : normal.node_pos) {
-        const Node& node = doc.nodes[p];
-        s.cross.push_back(dir == Dir::Down ? node.w : node.h);
-        s.main.push_back(dir == Dir::Down ? node.h : node.w);
-    }
-    return s;
-}
-
-void pack_first_layer(const std::vector<Index>& layer, const std::vector<float>& cross_size,
-                      float s, std::vector<float>& cross) {
+void pack_first_layer(Layer layer, const std::vector<float>& cross_size, float s, std::vector<float>& cross) {
     float total = 0.0f;
     for (Index u : layer) total += cross_size[u];
     total = total + s * static_cast<float>(layer.size() - 1);
@@ -172,14 +146,14 @@ void pack_first_layer(const std::vector<Index>& layer, const std::vector<float>&
     }
 }
 
-void order_and_sweep(const std::vector<Index>& layer, const Adjacency& pred,
-                     const std::vector<float>& cross_size, float s, std::vector<float>& cross) {
-    struct Keyed {
-        float key;
-        Index u;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(layer.size());
+struct Keyed {
+    float key;
+    Index u;
+};
+
+void order_and_sweep(Layer layer, const Adjacency& pred, const std::vector<float>& cross_size, float s,
+                     std::vector<float>& cross, std::vector<Keyed>& keyed) {
+    keyed.clear();
     for (Index u : layer) {
         // The mean adds the predecessors in ascending index order.
         float sum = 0.0f;
@@ -205,43 +179,64 @@ void order_and_sweep(const std::vector<Index>& layer, const Adjacency& pred,
 
 }  // namespace
 
-void layout_layered(Doc& doc, Dir dir) {
-    const NormalNodes normal = collect_normal(doc);
-    const auto n = static_cast<Index>(normal.ids.size());
+void layout_layered(LayoutGraph& g, Dir dir) {
+    // The Normal nodes, numbered 0 … n − 1 in node order; a repeated id
+    // names the first Normal node that carries it.
+    std::vector<Index> node_pos;
+    std::vector<Index> normal_of_first(g.nodes.size(), NONE);
+    for (std::size_t p = 0; p < g.nodes.size(); ++p) {
+        if (g.nodes[p].role != Role::Normal) continue;
+        Index& first = normal_of_first[g.first[p]];
+        if (first == NONE) first = static_cast<Index>(node_pos.size());
+        node_pos.push_back(static_cast<Index>(p));
+    }
+    const auto n = static_cast<Index>(node_pos.size());
     if (n == 0) return;
-    // A repeated id names the first Normal node that carries it.
-    const IdIndex index(normal.ids);
 
-    const Adjacency succ = build_successors(doc, index, n);
-    const std::vector<bool> back = find_back_edges(succ, n);
-    const std::vector<std::vector<Index>> layers = assign_layers(succ, back, n);
+    const Adjacency succ = build_successors(g, normal_of_first, n);
+    const std::vector<std::uint8_t> back = find_back_edges(succ, n);
+    const Adjacency layers = assign_layers(succ, back, n);
     const Adjacency pred = build_predecessors(succ, back, n);
-    const Sizes size = sizes_along(doc, normal, dir);
+    std::vector<float> cross_size, main_size;
+    cross_size.reserve(n);
+    main_size.reserve(n);
+    for (Index p : node_pos) {
+        const LayoutNode& node = g.nodes[p];
+        cross_size.push_back(dir == Dir::Down ? node.w : node.h);
+        main_size.push_back(dir == Dir::Down ? node.h : node.w);
+    }
 
-    const float s = 44.0f * doc.gap;
-    const float t = 52.0f * doc.gap;
+    const float s = 44.0f * g.gap;
+    const float t = 52.0f * g.gap;
     std::vector<float> cross(n, 0.0f);
     std::vector<float> main(n, 0.0f);
+    std::vector<Keyed> keyed;
     float m = 0.0f;
-    for (std::size_t k = 0; k < layers.size(); ++k) {
-        const std::vector<Index>& layer = layers[k];
-        float depth = size.main[layer.front()];
-        for (Index u : layer) depth = std::max(depth, size.main[u]);
+    for (std::size_t k = 0; k + 1 < layers.start.size(); ++k) {
+        const Layer layer(layers.list.data() + layers.start[k], layers.start[k + 1] - layers.start[k]);
+        float depth = main_size[layer.front()];
+        for (Index u : layer) depth = std::max(depth, main_size[u]);
         if (k == 0)
-            pack_first_layer(layer, size.cross, s, cross);
+            pack_first_layer(layer, cross_size, s, cross);
         else
-            order_and_sweep(layer, pred, size.cross, s, cross);
+            order_and_sweep(layer, pred, cross_size, s, cross, keyed);
         for (Index u : layer) main[u] = m + depth / 2.0f;
         m = m + depth + t;
     }
 
     for (Index u = 0; u < n; ++u) {
-        Node& node = doc.nodes[normal.node_pos[u]];
+        LayoutNode& node = g.nodes[node_pos[u]];
         const float cx = dir == Dir::Down ? cross[u] : main[u];
         const float cy = dir == Dir::Down ? main[u] : cross[u];
         node.x = cx - node.w / 2.0f;
         node.y = cy - node.h / 2.0f;
     }
+}
+
+void layout_layered(Doc& doc, Dir dir) {
+    LayoutGraph g = layout_graph(doc);
+    layout_layered(g, dir);
+    write_back(g, doc);
 }
 
 }  // namespace corv
