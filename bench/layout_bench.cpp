@@ -80,6 +80,10 @@ void run_layout(benchmark::State& state, Make make) {
         state.ResumeTiming();
         layout_doc(doc);
         benchmark::DoNotOptimize(doc.nodes.back().x);
+        // Freeing a million nodes is no part of the layout.
+        state.PauseTiming();
+        doc = Doc{};
+        state.ResumeTiming();
     }
 }
 

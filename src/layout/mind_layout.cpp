@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 #include <cstddef>
 #include <utility>
 
+#include "layout/float_key_sort.h"
 #include "layout/tree_layout.h"
 
 namespace corv {
@@ -27,12 +27,10 @@ float centre_y(const LayoutNode& n) { return n.y + n.h / 2.0f; }
 // order of floats.
 template <class T>
 void sort_by_keys(std::vector<T>& items, const std::vector<float>& keys) {
-    std::vector<std::pair<float, T>> keyed;
+    std::vector<std::pair<float, T>> keyed, scratch;
     keyed.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) keyed.emplace_back(keys[i], items[i]);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return std::strong_order(a.first, b.first) < 0;
-    });
+    stable_sort_by_float_key(keyed, [](const auto& k) { return k.first; }, scratch);
     for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
 }
 

@@ -1,9 +1,10 @@
 #include "layout/timeline_layout.h"
 
 #include <algorithm>
-#include <compare>
 #include <cstdint>
 #include <vector>
+
+#include "layout/float_key_sort.h"
 
 namespace corv {
 
@@ -23,9 +24,8 @@ std::vector<Milestone> sorted_milestones(const LayoutGraph& g) {
         const LayoutNode& node = g.nodes[p];
         if (node.role == Role::Milestone) out.push_back({static_cast<Index>(p), node.x + node.w / 2.0f});
     }
-    std::stable_sort(out.begin(), out.end(), [](const Milestone& a, const Milestone& b) {
-        return std::is_lt(std::strong_order(a.key, b.key));
-    });
+    std::vector<Milestone> scratch;
+    stable_sort_by_float_key(out, [](const Milestone& m) { return m.key; }, scratch);
     return out;
 }
 
