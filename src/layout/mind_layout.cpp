@@ -110,7 +110,7 @@ void layout_mind_map(LayoutGraph& g) {
         side.count += subtree_size[b];
     }
 
-    const std::vector<float> extent = subtree_extents(g, forest, SIBLING_GAP * gap, 1);
+    const std::vector<float> extent = subtree_extents(forest, SIBLING_GAP * gap, 1);
     // Per entry: the new centre; the central node (entry 0) keeps its place.
     std::vector<float> new_x(forest.size(), 0.0f), new_y(forest.size(), 0.0f);
     for (Side* side : {&right, &left}) {
@@ -126,7 +126,7 @@ void layout_mind_map(LayoutGraph& g) {
             sort_by_keys(ids, keys);
         }
 
-        const TreeLevels levels = tree_levels(g, forest, ids, Dir::Right);
+        const TreeLevels levels = tree_levels(forest, ids, Dir::Right);
         const std::vector<float> starts = level_starts(levels, LEVEL_GAP * gap);
         float total = 0.0f;
         for (Index b : ids) total += extent[b];
@@ -138,7 +138,7 @@ void layout_mind_map(LayoutGraph& g) {
         for (std::size_t k = 1; k < forest.size(); ++k) {
             const Index d = levels.depth[k];
             if (d == NONE) continue;
-            const float w = g.nodes[forest.node[k]].w;
+            const float w = forest.w[k];
             new_x[k] = cx + s * (hw + LEVEL_GAP * gap + starts[d]) + s * w / 2.0f;
             new_y[k] = cross[k];
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/geom.h"
+
 namespace corv {
 
 namespace {
@@ -12,22 +14,43 @@ constexpr Index NONE = LayoutGraph::NONE;
 constexpr float SIBLING_GAP = 32.0f;
 constexpr float LEVEL_GAP = 64.0f;
 
-// Targets of the connectors leaving each first node, in connector order,
-// self-loops and missing targets left out. Repeats are kept: the walk skips
-// them as already visited, exactly as a de-duplicated list would.
+// The walks below jump around memory; fetching what a later step needs
+// while the current one waits saves most of the stalls.
+template <class T>
+void prefetch(const T* p) {
+    __builtin_prefetch(p);
+}
+
+// A Normal node a connector leads to, with where its own targets lie.
+struct Target {
+    Index node;
+    Index begin, end;
+};
+
+// Targets of the connectors leaving each first node, in connector order;
+// self-loops, missing ends and targets of other roles left out, as they
+// never become children. Repeats are kept: the walk skips them as already
+// visited, exactly as a de-duplicated list would.
 struct OutEdges {
     std::vector<Index> begin;  // per node position, one past the end at back()
-    std::vector<Index> targets;
+    std::vector<Target> targets;
 
     explicit OutEdges(const LayoutGraph& g) : begin(g.nodes.size() + 1, 0) {
-        const auto counts = [](const LayoutEdge& e) { return !e.self_loop() && e.from_pos != NONE && e.to_pos != NONE; };
+        const auto counts = [&](const LayoutEdge& e) {
+            return !e.self_loop() && e.from_pos != NONE && e.to_pos != NONE &&
+                   g.nodes[e.to_pos].role == Role::Normal;
+        };
         for (const LayoutEdge& e : g.edges)
             if (counts(e)) ++begin[e.from_pos + 1];
         for (std::size_t i = 1; i < begin.size(); ++i) begin[i] += begin[i - 1];
         targets.resize(begin.back());
         std::vector<Index> fill(begin.begin(), begin.end() - 1);
         for (const LayoutEdge& e : g.edges)
-            if (counts(e)) targets[fill[e.from_pos]++] = e.to_pos;
+            if (counts(e)) targets[fill[e.from_pos]++].node = e.to_pos;
+        for (Target& t : targets) {
+            t.begin = begin[t.node];
+            t.end = begin[t.node + 1];
+        }
     }
 };
 
@@ -62,26 +85,45 @@ TreeForest build_forest(const LayoutGraph& g, std::span<const Index> roots) {
     const OutEdges out(g);
     TreeForest f;
     f.entry_of.assign(g.nodes.size(), NONE);
-    const auto enter = [&](Index p) {
+    struct Range {
+        Index begin, end;
+    };
+    std::vector<Range> range;  // per entry: its targets
+    const auto enter = [&](Index p, Range r) {
         f.entry_of[p] = static_cast<Index>(f.node.size());
         f.node.push_back(p);
+        range.push_back(r);
     };
     for (Index r : roots)
-        if (f.entry_of[g.first[r]] == NONE) enter(g.first[r]);
+        if (const Index p = g.first[r]; f.entry_of[p] == NONE) enter(p, {out.begin[p], out.begin[p + 1]});
     f.kids_begin.reserve(g.nodes.size() + 1);
     f.kids_begin.push_back(static_cast<Index>(f.node.size()));
+    // Entries wait their turn long enough for their targets, and then the
+    // targets' marks, to be fetched ahead.
+    constexpr std::size_t AHEAD = 8;
     for (std::size_t k = 0; k < f.node.size(); ++k) {
-        const Index u = f.node[k];
-        for (Index j = out.begin[u]; j < out.begin[u + 1]; ++j) {
-            const Index t = out.targets[j];
-            if (g.nodes[t].role == Role::Normal && f.entry_of[t] == NONE) enter(t);
+        if (k + 2 * AHEAD < range.size()) prefetch(&out.targets[range[k + 2 * AHEAD].begin]);
+        if (k + AHEAD < range.size())
+            for (Index j = range[k + AHEAD].begin; j < range[k + AHEAD].end; ++j)
+                prefetch(&f.entry_of[out.targets[j].node]);
+        for (Index j = range[k].begin; j < range[k].end; ++j) {
+            const Target& t = out.targets[j];
+            if (f.entry_of[t.node] == NONE) enter(t.node, {t.begin, t.end});
         }
         f.kids_begin.push_back(static_cast<Index>(f.node.size()));
+    }
+    f.w.resize(f.size());
+    f.h.resize(f.size());
+    for (std::size_t k = 0; k < f.size(); ++k) {
+        if (k + 16 < f.size()) prefetch(&g.nodes[f.node[k + 16]]);
+        const LayoutNode& n = g.nodes[f.node[k]];
+        f.w[k] = n.w;
+        f.h[k] = n.h;
     }
     return f;
 }
 
-TreeLevels tree_levels(const LayoutGraph& g, const TreeForest& f, std::span<const Index> roots, Dir dir) {
+TreeLevels tree_levels(const TreeForest& f, std::span<const Index> roots, Dir dir) {
     TreeLevels levels{std::vector<Index>(f.size(), NONE), {}};
     if (roots.empty()) return levels;
     for (Index r : roots) levels.depth[r] = 0;
@@ -90,8 +132,7 @@ TreeLevels tree_levels(const LayoutGraph& g, const TreeForest& f, std::span<cons
     for (std::size_t k = *std::min_element(roots.begin(), roots.end()); k < f.size(); ++k) {
         const Index depth = levels.depth[k];
         if (depth == NONE) continue;
-        const LayoutNode& n = g.nodes[f.node[k]];
-        const float size = dir == Dir::Down ? n.h : n.w;
+        const float size = dir == Dir::Down ? f.h[k] : f.w[k];
         if (levels.sizes.size() <= depth) levels.sizes.resize(depth + 1, 0.0f);
         levels.sizes[depth] = std::max(levels.sizes[depth], size);
         for (Index c = f.kids_begin[k]; c < f.kids_begin[k + 1]; ++c) levels.depth[c] = depth + 1;
@@ -99,11 +140,10 @@ TreeLevels tree_levels(const LayoutGraph& g, const TreeForest& f, std::span<cons
     return levels;
 }
 
-std::vector<float> subtree_extents(const LayoutGraph& g, const TreeForest& f, float gap, int axis) {
+std::vector<float> subtree_extents(const TreeForest& f, float gap, int axis) {
     std::vector<float> extent(f.size(), 0.0f);
     for (std::size_t k = f.size(); k-- > 0;) {
-        const LayoutNode& n = g.nodes[f.node[k]];
-        const float own = axis == 0 ? n.w : n.h;
+        const float own = axis == 0 ? f.w[k] : f.h[k];
         const Index begin = f.kids_begin[k], end = f.kids_begin[k + 1];
         float sum = 0.0f;
         if (begin != end) {
@@ -157,26 +197,26 @@ void layout_org_chart(LayoutGraph& g) {
     // Every root is an entry of its own, in order: the first ones.
     std::vector<Index> root_entries(forest.kids_begin.front());
     for (Index k = 0; k < root_entries.size(); ++k) root_entries[k] = k;
-    const TreeLevels levels = tree_levels(g, forest, root_entries, g.dir);
+    const TreeLevels levels = tree_levels(forest, root_entries, g.dir);
     const std::vector<float> starts = level_starts(levels, LEVEL_GAP * gap);
     const std::vector<float> extent =
-        subtree_extents(g, forest, SIBLING_GAP * gap, g.dir == Dir::Down ? 0 : 1);
+        subtree_extents(forest, SIBLING_GAP * gap, g.dir == Dir::Down ? 0 : 1);
     const std::vector<float> cross =
         place_across(forest, levels, extent, root_entries, 0.0f, LEVEL_GAP * gap, SIBLING_GAP * gap);
 
+    // Centres by entry, then by node: every node with an entry's id goes there.
+    std::vector<Vec2> centre(forest.size());
+    for (std::size_t k = 0; k < forest.size(); ++k) {
+        const Index d = levels.depth[k];
+        const float main = starts[d] + levels.sizes[d] / 2.0f;
+        centre[k] = g.dir == Dir::Down ? Vec2{cross[k], main} : Vec2{main, cross[k]};
+    }
     for (std::size_t p = 0; p < g.nodes.size(); ++p) {
         const Index k = forest.entry_of[g.first[p]];
         if (k == NONE) continue;
-        const Index d = levels.depth[k];
-        const float main = starts[d] + levels.sizes[d] / 2.0f;
         LayoutNode& n = g.nodes[p];
-        if (g.dir == Dir::Down) {
-            n.x = cross[k] - n.w / 2.0f;
-            n.y = main - n.h / 2.0f;
-        } else {
-            n.x = main - n.w / 2.0f;
-            n.y = cross[k] - n.h / 2.0f;
-        }
+        n.x = centre[k].x - n.w / 2.0f;
+        n.y = centre[k].y - n.h / 2.0f;
     }
 }
 

@@ -25,6 +25,7 @@ struct TreeForest {
     std::vector<std::uint32_t> node;
     std::vector<std::uint32_t> kids_begin;  // one more than entries
     std::vector<std::uint32_t> entry_of;    // per first-node position: its entry, or NONE
+    std::vector<float> w, h;                // per entry: the node's size
 
     std::size_t size() const { return node.size(); }
 };
@@ -49,13 +50,11 @@ TreeForest build_forest(const LayoutGraph& graph, std::span<const std::uint32_t>
 
 // Depth below the `roots` entries of every entry in their subtrees, and the
 // largest main size per depth (h for Down, w for Right).
-TreeLevels tree_levels(const LayoutGraph& graph, const TreeForest& forest,
-                       std::span<const std::uint32_t> roots, Dir dir);
+TreeLevels tree_levels(const TreeForest& forest, std::span<const std::uint32_t> roots, Dir dir);
 
 // Per entry: the extent of its subtree across the direction of flow, its
 // children's extents `gap` apart; `axis` 0 measures widths, 1 heights.
-std::vector<float> subtree_extents(const LayoutGraph& graph, const TreeForest& forest, float gap,
-                                   int axis);
+std::vector<float> subtree_extents(const TreeForest& forest, float gap, int axis);
 
 // Per entry of the levels' subtrees: the centre across the flow. The roots'
 // bands follow each other from `start`, `root_gap` apart; each parent is

@@ -119,16 +119,16 @@ TEST(ComputeLevels, DepthAndLargestMainSizePerDepth) {
     ASSERT_EQ(find_roots(doc), (std::vector<Id>{1}));
     const Forest f(doc, {1});
     const std::uint32_t roots[] = {0};
-    const TreeLevels down = tree_levels(f.graph, f.forest, roots, Dir::Down);
+    const TreeLevels down = tree_levels(f.forest, roots, Dir::Down);
     EXPECT_EQ(down.depth[f.entry(1)], 0u);
     EXPECT_EQ(down.depth[f.entry(3)], 1u);
     EXPECT_EQ(down.depth[f.entry(4)], 2u);
     EXPECT_EQ(down.sizes, (std::vector<float>{30, 90, 10}));
-    const TreeLevels right = tree_levels(f.graph, f.forest, roots, Dir::Right);
+    const TreeLevels right = tree_levels(f.forest, roots, Dir::Right);
     EXPECT_EQ(right.sizes, (std::vector<float>{100, 80, 20}));
     // Below an inner node, depths count from it and the rest stays out.
     const std::uint32_t inner[] = {f.entry(3)};
-    const TreeLevels below = tree_levels(f.graph, f.forest, inner, Dir::Down);
+    const TreeLevels below = tree_levels(f.forest, inner, Dir::Down);
     EXPECT_EQ(below.depth[f.entry(4)], 1u);
     EXPECT_EQ(below.depth[f.entry(2)], LayoutGraph::NONE);
     EXPECT_EQ(below.sizes, (std::vector<float>{90, 10}));
