@@ -7,16 +7,22 @@ namespace corv {
 
 LayoutGraph layout_graph(const Doc& doc) {
     LayoutGraph g;
+    g.doc = &doc;
     g.kind = doc.kind;
     g.dir = doc.dir;
     g.gap = doc.gap;
+    std::vector<Id> ids;
+    ids.reserve(doc.nodes.size());
     g.nodes.reserve(doc.nodes.size());
-    for (const Node& n : doc.nodes) g.nodes.push_back({n.id, n.x, n.y, n.w, n.h, n.role});
-    g.index = IdIndex(g.nodes);
-    g.first.reserve(g.nodes.size());
-    for (const LayoutNode& n : g.nodes) g.first.push_back(g.index.find(n.id));
+    for (const Node& n : doc.nodes) {
+        ids.push_back(n.id);
+        g.nodes.push_back({n.x, n.y, n.w, n.h, n.role});
+    }
+    g.index = IdIndex(ids);
+    g.first.reserve(ids.size());
+    for (Id id : ids) g.first.push_back(g.index.find(id));
     g.edges.reserve(doc.edges.size());
-    for (const Edge& e : doc.edges) g.edges.push_back({e.from, e.to, g.index.find(e.from), g.index.find(e.to)});
+    for (const Edge& e : doc.edges) g.edges.push_back({g.index.find(e.from), g.index.find(e.to)});
     return g;
 }
 

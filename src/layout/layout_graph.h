@@ -12,21 +12,22 @@
 namespace corv {
 
 struct LayoutNode {
-    Id id = 0;
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
     Role role = Role::Normal;
 };
 
+// A connector by the positions of the first nodes carrying its end ids.
 struct LayoutEdge {
-    Id from = 0, to = 0;
-    // Positions of the first nodes carrying the end ids, or NONE.
     std::uint32_t from_pos = IdIndex::NONE, to_pos = IdIndex::NONE;
-    bool self_loop() const { return from == to; }
+    // Both ends carry one id. (An edge between two missing ids counts as no
+    // self-loop; every layout skips it anyway.)
+    bool self_loop() const { return from_pos == to_pos && from_pos != IdIndex::NONE; }
 };
 
 struct LayoutGraph {
     static constexpr std::uint32_t NONE = IdIndex::NONE;
 
+    const Doc* doc = nullptr;  // the source, for the rare reads of what is not copied
     DiagramKind kind = DiagramKind::Free;
     Dir dir = Dir::Down;
     float gap = 1.0f;
@@ -38,6 +39,7 @@ struct LayoutGraph {
     std::vector<std::uint32_t> first;
 };
 
+// `doc` must outlive the graph.
 LayoutGraph layout_graph(const Doc& doc);
 
 // Copies x, y and w of every node into `doc`, touching only the nodes whose

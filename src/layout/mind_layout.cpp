@@ -41,13 +41,18 @@ Index central_node(const LayoutGraph& g, const std::vector<Index>& roots) {
     if (roots.size() == 1) return roots.front();
     std::vector<char> is_root(g.nodes.size(), 0);
     for (Index r : roots) is_root[g.first[r]] = 1;
-    std::vector<std::pair<Id, Id>> links;
-    for (const LayoutEdge& e : g.edges)
-        if (!e.self_loop() && e.from_pos != NONE && is_root[e.from_pos]) links.emplace_back(e.from, e.to);
+    // (source, target): the target's first node, or for a missing target its id.
+    std::vector<std::pair<Index, std::pair<Index, Id>>> links;
+    for (std::size_t k = 0; k < g.edges.size(); ++k) {
+        const LayoutEdge& e = g.edges[k];
+        if (e.self_loop() || e.from_pos == NONE || !is_root[e.from_pos]) continue;
+        const Id missing = e.to_pos == NONE ? g.doc->edges[k].to : 0;
+        links.push_back({e.from_pos, {e.to_pos, missing}});
+    }
     std::sort(links.begin(), links.end());
     links.erase(std::unique(links.begin(), links.end()), links.end());
     std::vector<std::size_t> counts(g.nodes.size(), 0);
-    for (const auto& link : links) ++counts[g.index.find(link.first)];
+    for (const auto& link : links) ++counts[link.first];
 
     Index best = roots.front();
     std::size_t best_count = 0;

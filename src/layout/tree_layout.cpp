@@ -77,7 +77,7 @@ std::vector<Index> find_roots(const LayoutGraph& g) {
 std::vector<Id> find_roots(const Doc& doc) {
     const LayoutGraph g = layout_graph(doc);
     std::vector<Id> ids;
-    for (Index p : find_roots(g)) ids.push_back(g.nodes[p].id);
+    for (Index p : find_roots(g)) ids.push_back(doc.nodes[p].id);
     return ids;
 }
 

@@ -38,7 +38,7 @@ struct Forest {
         const std::uint32_t k = entry(id);
         std::vector<Id> ids;
         for (std::uint32_t c = forest.kids_begin[k]; c < forest.kids_begin[k + 1]; ++c)
-            ids.push_back(graph.nodes[forest.node[c]].id);
+            ids.push_back(graph.doc->nodes[forest.node[c]].id);
         return ids;
     }
 };
