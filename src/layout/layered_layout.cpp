@@ -83,16 +83,16 @@ std::vector<std::uint8_t> find_back_edges(const Successors& succ, Index n) {
 
     std::vector<std::uint8_t> back(succ.arcs.size(), 0);
     struct Frame {
-        Index u, next, end;  // next entry of u to examine
+        Index u, begin, next, end;  // next: the entry of u to examine
     };
     std::vector<Frame> stack;
     for (Index root : start_order) {
         if (colour[root] != Unvisited) continue;
         colour[root] = Open;
-        stack.push_back({root, succ.start[root], succ.start[root + 1]});
+        stack.push_back({root, succ.start[root], succ.start[root], succ.start[root + 1]});
         while (!stack.empty()) {
             Frame& top = stack.back();
-            if (top.next == succ.start[top.u] && top.next != top.end) {
+            if (top.next == top.begin) {
                 // Just opened: the later children are fetched while the first one is searched.
                 for (Index e = top.next; e < top.end; ++e) {
                     prefetch(&succ.arcs[succ.arcs[e].begin]);
@@ -110,7 +110,7 @@ std::vector<std::uint8_t> find_back_edges(const Successors& succ, Index n) {
                 back[entry] = 1;
             } else if (colour[a.v] == Unvisited) {
                 colour[a.v] = Open;
-                stack.push_back({a.v, a.begin, a.end});
+                stack.push_back({a.v, a.begin, a.begin, a.end});
             }
         }
     }
@@ -131,8 +131,10 @@ Layers assign_layers(const Successors& succ, const std::vector<std::uint8_t>& ba
         Index layer = 0;
     };
     std::vector<State> state(n);
-    for (std::size_t e = 0; e < succ.arcs.size(); ++e)
+    for (std::size_t e = 0; e < succ.arcs.size(); ++e) {
+        if (e + 32 < succ.arcs.size()) prefetch(&state[succ.arcs[e + 32].v]);
         if (!back[e]) ++state[succ.arcs[e].v].in_degree;
+    }
     struct Queued {
         Index u, begin, end, layer;
     };
@@ -144,7 +146,7 @@ Layers assign_layers(const Successors& succ, const std::vector<std::uint8_t>& ba
     // layer it is queued with is final.
     // Queued nodes wait their turn long enough for their entries, and then
     // their successors' states, to be fetched ahead.
-    constexpr std::size_t AHEAD = 8;
+    constexpr std::size_t AHEAD = 24;
     for (std::size_t head = 0; head < queue.size(); ++head) {
         if (head + 2 * AHEAD < queue.size()) prefetch(&succ.arcs[queue[head + 2 * AHEAD].begin]);
         if (head + AHEAD < queue.size()) {

@@ -184,8 +184,9 @@ TEST(AutoLayout, MindMapCentreStaysAndCoordinatesAreRounded) {
     EXPECT_EQ(b.at(loose).y, -3.0f);
 }
 
+// A million deep: no walk may recurse per level.
 TEST(AutoLayout, LongChainOfEveryKind) {
-    constexpr int N = 100000;
+    constexpr int N = 1000000;
     for (const DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Mind}) {
         DocBuilder b(kind);
         for (int i = 0; i < N; ++i) b.node_at(0, 0, 140, 64);
