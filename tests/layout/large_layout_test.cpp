@@ -22,24 +22,24 @@
 namespace corv {
 namespace {
 
-struct Shape {
+struct Sample {
     DiagramKind kind;
     Dir dir;
     std::uint32_t seed;
     bool sparse;  // ids spread far apart, so id tables hash
 };
 
-Doc large_doc(const Shape& shape, std::size_t n) {
-    std::mt19937_64 rng(shape.seed);
+Doc large_doc(const Sample& sample, std::size_t n) {
+    std::mt19937_64 rng(sample.seed);
     const auto below = [&](std::size_t k) { return static_cast<std::size_t>(rng() % k); };
-    const auto spread = [&](Id id) { return shape.sparse ? id * 1000003u + 11u : id; };
+    const auto spread = [&](Id id) { return sample.sparse ? id * 1000003u + 11u : id; };
     const float sizes[] = {140.0f, 64.0f, 40.0f, 90.5f, 33.3f, 16.0f, 0.0f, 201.25f};
     const float gaps[] = {1.0f, 0.7f, 1.3f, 0.4f};
     Doc doc;
-    doc.kind = shape.kind;
-    doc.dir = shape.dir;
+    doc.kind = sample.kind;
+    doc.dir = sample.dir;
     doc.gap = gaps[below(4)];
-    const bool timeline = shape.kind == DiagramKind::Timeline;
+    const bool timeline = sample.kind == DiagramKind::Timeline;
     for (std::size_t i = 0; i < n; ++i) {
         Node node;
         // Now and then an id repeats an earlier one.
@@ -102,7 +102,7 @@ void run_kind_layout(Doc& doc) {
 }
 
 struct Case {
-    Shape shape;
+    Sample sample;
     std::uint64_t layout;  // the kind's own layout, unrounded
     std::uint64_t doc;     // layout_doc: anchored and rounded
 };
@@ -122,12 +122,12 @@ TEST(LargeLayouts, SameCoordinatesAsBeforeOnRandomDocuments) {
         {{DiagramKind::Timeline, Dir::Down, 10, true}, 181969982389157111u, 1542019395746809073u},
     };
     for (const Case& c : cases) {
-        const Doc original = large_doc(c.shape, N);
+        const Doc original = large_doc(c.sample, N);
         Doc own = original;
         run_kind_layout(own);
         Doc whole = original;
         layout_doc(whole);
-        const std::string which = "seed " + std::to_string(c.shape.seed);
+        const std::string which = "seed " + std::to_string(c.sample.seed);
         EXPECT_NE(fingerprint(own), fingerprint(original)) << which;  // the layout did something
         EXPECT_EQ(fingerprint(own), c.layout) << which;
         EXPECT_EQ(fingerprint(whole), c.doc) << which;
