@@ -60,7 +60,7 @@ TEST(FindRoots, NormalNodesThatNoConnectorEntersInNodeOrder) {
     connect(doc, 99, 6);  // so does a missing source
     EXPECT_EQ(find_roots(doc), (std::vector<Id>{1, 3}));
 
-    doc.edges.clear();
+    doc.edges = {};
     EXPECT_EQ(find_roots(doc), (std::vector<Id>{1, 2, 3, 5, 6}));
 }
 
@@ -273,7 +273,6 @@ TEST(OrgChart, DuplicateEdgesSelfLoopsAndRepeatedIds) {
 TEST(OrgChart, ChainOfOneHundredThousandNodes) {
     constexpr Id N = 100000;
     Doc doc = org();
-    doc.nodes.reserve(N);
     for (Id id = 1; id <= N; ++id) doc.nodes.push_back(node(id, 140, 64, 3, 7));
     for (Id id = 1; id < N; ++id) connect(doc, id, id + 1);
     layout_org_chart(doc);
