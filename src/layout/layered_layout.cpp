@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/float_key_sort.h"
+#include "layout/prefetch.h"
 
 namespace corv {
 
@@ -13,13 +14,6 @@ namespace {
 
 using Index = std::uint32_t;
 constexpr Index NONE = LayoutGraph::NONE;
-
-// The walks below jump around memory; fetching what a later step needs
-// while the current one waits saves most of the stalls.
-template <class T>
-void prefetch(const T* p) {
-    __builtin_prefetch(p);
-}
 
 // A successor entry that carries where the successor's own entries lie, so
 // that the walks below step from node to node without a separate lookup.
@@ -143,9 +137,9 @@ Layers assign_layers(const Successors& succ, const std::vector<std::uint8_t>& ba
     for (Index u = 0; u < n; ++u)
         if (state[u].in_degree == 0) queue.push_back({u, succ.start[u], succ.start[u + 1], 0});
     // A node is queued once its last predecessor has been taken, so the
-    // layer it is queued with is final.
-    // Queued nodes wait their turn long enough for their entries, and then
-    // their successors' states, to be fetched ahead.
+    // layer it is queued with is final. Queued nodes wait their turn long
+    // enough for their entries, and then their successors' states, to be
+    // fetched ahead.
     constexpr std::size_t AHEAD = 24;
     for (std::size_t head = 0; head < queue.size(); ++head) {
         if (head + 2 * AHEAD < queue.size()) prefetch(&succ.arcs[queue[head + 2 * AHEAD].begin]);
@@ -285,7 +279,7 @@ void layout_layered(LayoutGraph& g, Dir dir) {
     const float s = 44.0f * g.gap;
     const float t = 52.0f * g.gap;
     std::vector<float> cross(n, 0.0f);
-    std::vector<float>& main = main_size;  // each rank's size is read before its centre is written
+    std::vector<float> main(n);
     std::vector<Keyed> keyed, scratch;
     float m = 0.0f;
     for (std::size_t k = 0; k + 1 < layers.start.size(); ++k) {

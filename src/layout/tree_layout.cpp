@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/prefetch.h"
 #include "model/geom.h"
 
 namespace corv {
@@ -13,13 +14,6 @@ constexpr Index NONE = LayoutGraph::NONE;
 
 constexpr float SIBLING_GAP = 32.0f;
 constexpr float LEVEL_GAP = 64.0f;
-
-// The walks below jump around memory; fetching what a later step needs
-// while the current one waits saves most of the stalls.
-template <class T>
-void prefetch(const T* p) {
-    __builtin_prefetch(p);
-}
 
 // A Normal node a connector leads to, with where its own targets lie.
 struct Target {
