@@ -1,4 +1,4 @@
-// layout_doc for every diagram kind at 1,000 to 100,000 nodes, and
+// layout_doc for every diagram kind at 1,000 to 1,000,000 nodes, and
 // apply_theme at 100,000.
 
 #include <benchmark/benchmark.h>
@@ -79,7 +79,11 @@ void run_layout(benchmark::State& state, Make make) {
         Doc doc = original;
         state.ResumeTiming();
         layout_doc(doc);
-        benchmark::DoNotOptimize(doc.nodes.size());
+        benchmark::DoNotOptimize(doc.nodes.back().x);
+        // Freeing a million nodes is no part of the layout.
+        state.PauseTiming();
+        doc = Doc{};
+        state.ResumeTiming();
     }
 }
 
@@ -99,11 +103,11 @@ void BM_ApplyTheme(benchmark::State& state) {
         Doc doc = original;
         state.ResumeTiming();
         apply_theme(doc, THEMES.size() - 1);  // the colourful theme also walks the branches
-        benchmark::DoNotOptimize(doc.nodes.size());
+        benchmark::DoNotOptimize(doc.nodes.back().x);
     }
 }
 
-#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_LayoutFlow) SIZES;
 BENCHMARK(BM_LayoutOrg) SIZES;
 BENCHMARK(BM_LayoutMind) SIZES;

@@ -28,7 +28,6 @@ Doc flowchart(Routing routing, bool all_rounded = false) {
     Doc doc;
     doc.kind = DiagramKind::Flow;
     doc.dir = Dir::Down;
-    doc.nodes.reserve(NODE_COUNT);
     for (int i = 0; i < NODE_COUNT; ++i) {
         Node n;
         n.id = static_cast<Id>(i + 1);
@@ -103,7 +102,7 @@ BENCHMARK(BM_RoundedOutline100k)->Unit(benchmark::kMillisecond);
 // Nodes only, then the flowchart with its routed connectors.
 void BM_DiagramBoundsNodes(benchmark::State& state) {
     Doc doc = flowchart(Routing::Straight);
-    doc.edges.clear();
+    doc.edges = {};
     for (auto _ : state) benchmark::DoNotOptimize(diagram_bounds(doc));
 }
 BENCHMARK(BM_DiagramBoundsNodes)->Unit(benchmark::kMillisecond);

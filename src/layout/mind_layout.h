@@ -5,12 +5,14 @@
 
 #include <vector>
 
+#include "layout/layout_graph.h"
 #include "model/types.h"
 
 namespace corv {
 
 // Arranges the tree of the central node; other nodes keep their coordinates.
 void layout_mind_map(Doc& doc);
+void layout_mind_map(LayoutGraph& graph);
 
 // Stable ascending sort of `ids` by the centre y of the first node with each
 // id (0 when none has it), compared by the total order of floats.

@@ -150,8 +150,6 @@ Vec2 clip_to_outline(const Polygon& outline, Vec2 from, Vec2 to) {
 
 }  // namespace
 
-NodeIndex::NodeIndex(const NodeList& nodes) : index_(nodes) {}
-
 Route straight_route(const Rect& source_box, Shape source_shape, const Rect& target_box,
                      Shape target_shape) {
     const Vec2 cs = source_box.center(), ct = target_box.center();

@@ -5,6 +5,7 @@
 // export. Nothing is cached.
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,7 +36,10 @@ using Route = std::vector<Vec2>;
 class NodeIndex {
 public:
     NodeIndex() = default;
-    explicit NodeIndex(const NodeList& nodes);
+    // `nodes` is the document's node list.
+    template <class Nodes>
+        requires std::constructible_from<IdIndex, const Nodes&>
+    explicit NodeIndex(const Nodes& nodes) : index_(nodes) {}
 
     // Position of the first node with this id.
     std::optional<std::size_t> find(Id id) const {

@@ -184,15 +184,16 @@ TEST(AutoLayout, MindMapCentreStaysAndCoordinatesAreRounded) {
     EXPECT_EQ(b.at(loose).y, -3.0f);
 }
 
+// A million deep: no walk may recurse per level.
 TEST(AutoLayout, LongChainOfEveryKind) {
-    constexpr int N = 100000;
+    constexpr int N = 1000000;
     for (const DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Mind}) {
         DocBuilder b(kind);
         for (int i = 0; i < N; ++i) b.node_at(0, 0, 140, 64);
         for (Id i = 1; i < N; ++i) b.edge(i, i + 1);
         layout_doc(b.doc);
-        EXPECT_EQ(b.doc.nodes.front().x, 0.0f);
-        EXPECT_EQ(b.doc.nodes.front().y, 0.0f);
+        EXPECT_EQ(b.doc.nodes[0].x, 0.0f);
+        EXPECT_EQ(b.doc.nodes[0].y, 0.0f);
         EXPECT_NE(b.doc.nodes.back().x + b.doc.nodes.back().y, 0.0f) << static_cast<int>(kind);
     }
 }

@@ -174,7 +174,7 @@ TEST(LayeredLayout, LongChainNeedsNoDeepRecursion) {
     for (Id i = 1; i < N; ++i) b.edge(i, i + 1);
     b.edge(N, 1);  // and one cycle through all of it
     layout_layered(b.doc, Dir::Down);
-    expect_at(b.doc.nodes.front(), -70, 0);
+    expect_at(b.doc.nodes[0], -70, 0);
     expect_at(b.doc.nodes.back(), -70, 116.0f * (N - 1));
 }
 

@@ -203,7 +203,6 @@ TEST(MindMap, OneSidedMapLeavesTheEmptySideAlone) {
 TEST(MindMap, ChainOfOneHundredThousandNodes) {
     constexpr Id N = 100000;
     Doc doc = mind();
-    doc.nodes.reserve(N + 1);
     for (Id id = 2; id <= N; ++id) doc.nodes.push_back(node(id, 100, 40, 5, 9));
     for (Id id = 1; id < N; ++id) connect(doc, id, id + 1);
     layout_mind_map(doc);

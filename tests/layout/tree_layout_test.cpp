@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "tree_reference.h"
 #include "tree_test_support.h"
@@ -15,6 +18,30 @@ using tree_test::centre_x;
 using tree_test::centre_y;
 using tree_test::connect;
 using tree_test::node;
+
+// The forest below the first nodes carrying `roots`.
+struct Forest {
+    LayoutGraph graph;
+    TreeForest forest;
+
+    Forest(const Doc& doc, std::initializer_list<Id> roots) : graph(layout_graph(doc)) {
+        std::vector<std::uint32_t> positions;
+        for (Id r : roots) positions.push_back(graph.index.find(r));
+        forest = build_forest(graph, positions);
+    }
+    std::uint32_t entry(Id id) const {
+        const std::uint32_t p = graph.index.find(id);
+        return p == LayoutGraph::NONE ? p : forest.entry_of[p];
+    }
+    bool contains(Id id) const { return entry(id) != LayoutGraph::NONE; }
+    std::vector<Id> children(Id id) const {
+        const std::uint32_t k = entry(id);
+        std::vector<Id> ids;
+        for (std::uint32_t c = forest.kids_begin[k]; c < forest.kids_begin[k + 1]; ++c)
+            ids.push_back(graph.doc->nodes[forest.node[c]].id);
+        return ids;
+    }
+};
 
 Doc org(Dir dir = Dir::Down) {
     Doc doc;
@@ -33,7 +60,7 @@ TEST(FindRoots, NormalNodesThatNoConnectorEntersInNodeOrder) {
     connect(doc, 99, 6);  // so does a missing source
     EXPECT_EQ(find_roots(doc), (std::vector<Id>{1, 3}));
 
-    doc.edges.clear();
+    doc.edges = {};
     EXPECT_EQ(find_roots(doc), (std::vector<Id>{1, 2, 3, 5, 6}));
 }
 
@@ -62,14 +89,14 @@ TEST(BuildChildren, BreadthFirstFirstParentWinsOnlyNormalNodes) {
     connect(doc, 6, 7);
     connect(doc, 7, 6);
     EXPECT_TRUE(find_roots(doc).empty());  // 5 -> 1 leads back into the top
-    const ChildrenMap children = build_children(doc, {1});
-    EXPECT_EQ(children.size(), 5u);
-    EXPECT_EQ(children.at(1), (std::vector<Id>{2, 3}));
+    const Forest children(doc, {1});
+    EXPECT_EQ(children.forest.size(), 5u);
+    EXPECT_EQ(children.children(1), (std::vector<Id>{2, 3}));
     // 2 takes its turn before 3, so 4 is 2's although the edge 3 -> 4 comes first.
-    EXPECT_EQ(children.at(2), (std::vector<Id>{4}));
-    EXPECT_EQ(children.at(3), (std::vector<Id>{5}));
-    EXPECT_TRUE(children.at(4).empty());
-    EXPECT_TRUE(children.at(5).empty());
+    EXPECT_EQ(children.children(2), (std::vector<Id>{4}));
+    EXPECT_EQ(children.children(3), (std::vector<Id>{5}));
+    EXPECT_TRUE(children.children(4).empty());
+    EXPECT_TRUE(children.children(5).empty());
     EXPECT_FALSE(children.contains(6));
     EXPECT_FALSE(children.contains(8));
 }
@@ -78,8 +105,9 @@ TEST(BuildChildren, RootGivenTwiceKeepsItsChildren) {
     Doc doc = org();
     doc.nodes = {node(1, 10, 10), node(2, 10, 10)};
     connect(doc, 1, 2);
-    const ChildrenMap children = build_children(doc, {1, 1});
-    EXPECT_EQ(children.at(1), (std::vector<Id>{2}));
+    const Forest children(doc, {1, 1});
+    EXPECT_EQ(children.forest.size(), 2u);
+    EXPECT_EQ(children.children(1), (std::vector<Id>{2}));
 }
 
 TEST(ComputeLevels, DepthAndLargestMainSizePerDepth) {
@@ -88,15 +116,22 @@ TEST(ComputeLevels, DepthAndLargestMainSizePerDepth) {
     connect(doc, 1, 2);
     connect(doc, 1, 3);
     connect(doc, 3, 4);
-    const std::vector<Id> roots = find_roots(doc);
-    const ChildrenMap children = build_children(doc, roots);
-    const TreeLevels down = compute_levels(doc.nodes, children, roots, Dir::Down);
-    EXPECT_EQ(down.depth.at(1), 0u);
-    EXPECT_EQ(down.depth.at(3), 1u);
-    EXPECT_EQ(down.depth.at(4), 2u);
+    ASSERT_EQ(find_roots(doc), (std::vector<Id>{1}));
+    const Forest f(doc, {1});
+    const std::uint32_t roots[] = {0};
+    const TreeLevels down = tree_levels(f.forest, roots, Dir::Down);
+    EXPECT_EQ(down.depth[f.entry(1)], 0u);
+    EXPECT_EQ(down.depth[f.entry(3)], 1u);
+    EXPECT_EQ(down.depth[f.entry(4)], 2u);
     EXPECT_EQ(down.sizes, (std::vector<float>{30, 90, 10}));
-    const TreeLevels right = compute_levels(doc.nodes, children, roots, Dir::Right);
+    const TreeLevels right = tree_levels(f.forest, roots, Dir::Right);
     EXPECT_EQ(right.sizes, (std::vector<float>{100, 80, 20}));
+    // Below an inner node, depths count from it and the rest stays out.
+    const std::uint32_t inner[] = {f.entry(3)};
+    const TreeLevels below = tree_levels(f.forest, inner, Dir::Down);
+    EXPECT_EQ(below.depth[f.entry(4)], 1u);
+    EXPECT_EQ(below.depth[f.entry(2)], LayoutGraph::NONE);
+    EXPECT_EQ(below.sizes, (std::vector<float>{90, 10}));
 }
 
 TEST(OrgChart, RootOverThreeLeafChildren) {
@@ -238,7 +273,6 @@ TEST(OrgChart, DuplicateEdgesSelfLoopsAndRepeatedIds) {
 TEST(OrgChart, ChainOfOneHundredThousandNodes) {
     constexpr Id N = 100000;
     Doc doc = org();
-    doc.nodes.reserve(N);
     for (Id id = 1; id <= N; ++id) doc.nodes.push_back(node(id, 140, 64, 3, 7));
     for (Id id = 1; id < N; ++id) connect(doc, id, id + 1);
     layout_org_chart(doc);
