@@ -244,7 +244,9 @@ PaintColor lod_node_color(const Node& node, float zoom) {
     const float line = std::max(st.stroke_width * zoom, 0.6f);
     // The outline's band (half of it inside the box) over the box.
     const float area = std::max(w * h, 1e-6f);
-    const float k = std::clamp((w + h) * line / area, 0.0f, 1.0f);
+    // Written so that an infinite box (inf / inf) counts as all fill.
+    const float ratio = (w + h) * line / area;
+    const float k = ratio >= 1.0f ? 1.0f : ratio > 0.0f ? ratio : 0.0f;
     if (fill.transparent()) return fade(stroke, k);
     return {mix(fill.r, stroke.r, k), mix(fill.g, stroke.g, k), mix(fill.b, stroke.b, k),
             mix(fill.a, stroke.a, k)};
