@@ -53,17 +53,7 @@ void unsaved_changes_step(AppState& app, ModalLayer& layer, const DialogKeys& ke
     layer.end();
     if (!answer) return;
     app.pending.reset();
-    switch (*answer) {
-    case UnsavedChoice::Save:
-        if (save(app)) run_file_command(app, command);
-        break;
-    case UnsavedChoice::DontSave:
-        // The flag stays until the command really replaces the document or
-        // quits: a command that ends in nothing leaves the changes guarded.
-        run_file_command(app, command);
-        break;
-    case UnsavedChoice::Cancel: break;
-    }
+    answer_unsaved_changes(app, command, *answer);
 }
 
 void error_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) {
@@ -86,6 +76,20 @@ void about_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) {
 }
 
 }  // namespace
+
+void answer_unsaved_changes(AppState& app, const FileCommand& command, UnsavedChoice choice) {
+    switch (choice) {
+    case UnsavedChoice::Save:
+        if (save(app)) run_file_command(app, command);
+        break;
+    case UnsavedChoice::DontSave:
+        // The flag stays until the command really replaces the document or
+        // quits: a command that ends in nothing leaves the changes guarded.
+        run_file_command(app, command);
+        break;
+    case UnsavedChoice::Cancel: break;
+    }
+}
 
 std::optional<DialogSlot> topmost_dialog(const AppState& app) {
     if (app.about_open) return DialogSlot::About;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/app_state.h"
+#include "app/ui/dialogs/small_dialogs.h"
 
 namespace corv {
 
@@ -17,5 +18,10 @@ enum class DialogSlot : std::uint8_t { NewDiagram, Import, Export, Unsaved, Erro
 std::optional<DialogSlot> topmost_dialog(const AppState& app);
 
 void show_modal_dialogs(AppState& app);
+
+// What an answer of the unsaved-changes prompt does with the command taken
+// out of AppState.pending: Save saves and runs it only when that worked,
+// Don't save runs it, Cancel drops it.
+void answer_unsaved_changes(AppState& app, const FileCommand& command, UnsavedChoice choice);
 
 }  // namespace corv
