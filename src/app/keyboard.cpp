@@ -135,7 +135,7 @@ void shortcut(AppState& app, const raw::Key& k, ShortcutFlags& flags) {
         flags.copy_done = true;
         break;
     case GLFW_KEY_Y: undo_redo(app, false); break;
-    case GLFW_KEY_Z: undo_redo(app, shift); break;
+    case GLFW_KEY_Z: undo_redo(app, !shift); break;
     default: break;
     }
 }
