@@ -129,7 +129,13 @@ protected:
         program_->settle();
     }
     // Keys to the program's window, which takes the keyboard first.
+    // Under the display lock: a window appearing meanwhile would take the
+    // focus, and raising ours during another test's screenshot would spoil it.
     void keys(const std::string& keys) const {
+        const x11::DisplayLock lock;
+        keys_locked(keys, lock);
+    }
+    void keys_locked(const std::string& keys, const x11::DisplayLock&) const {
         const std::string& w = program_->window();
         run("xdotool windowraise " + w + " windowfocus --sync " + w + " key --delay 60 " + keys);
         pause_ms(400);
@@ -165,7 +171,10 @@ TEST_F(FilesWindowTest, CtrlSOnAnUntitledDiagramSavesThroughTheFileChooser) {
     start({"CORVANELLE_DEMO=flow"}, {});
     ASSERT_FALSE(HasFatalFailure());
     const std::string main_window = program_->window();
-    keys("ctrl+s");
+    // The chooser opens over whatever is there: no other test's window may
+    // appear, or be photographed, until it has closed.
+    const x11::DisplayLock lock;
+    keys_locked("ctrl+s", lock);
     // The chooser is a second window of the program's.
     std::string chooser;
     eventually([&] {
