@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/frame_ui.h"
+#include "app/open_save.h"
 #include "app/ui/dialogs/new_diagram_window.h"
 #include "templates/template.h"
 #include "tests/app/app_test_support.h"
@@ -239,6 +240,30 @@ TEST(SmallDialogs, ThePromptNamesTheDocument) {
     EXPECT_EQ(unsaved_changes_line(app), "Unsaved changes in \u201eProject plan\u201c");
     app_test::LangScope german(0);
     EXPECT_EQ(unsaved_changes_line(AppState{}), "Ungespeicherte \u00c4nderungen in \u201eUnbenannt\u201c");
+}
+
+}  // namespace
+}  // namespace corv
+
+namespace corv {
+namespace {
+
+// A command-line file that cannot be read: the first frame shows why.
+TEST(CommandLineFile, AnUnreadableFileShowsTheReadersTextInTheFirstFrame) {
+    app_test::LangScope english(1);
+    app_test::ScratchDir dir("corvanelle-command-line");
+    const std::filesystem::path truncated = dir.write("cut.corv", "{\"version\": 1, \"doc\": {");
+    for (const std::filesystem::path& file : {dir.path() / "missing.corv", truncated}) {
+        SCOPED_TRACE(file.string());
+        HeadlessUi ui;
+        AppState app;
+        open_path(app, file);
+        ui.frame([&] { frame_ui(app); });
+        ASSERT_TRUE(app.error);
+        EXPECT_TRUE(app.error->starts_with("The file could not be opened:\n"));
+        EXPECT_GT(app.error->size(), std::string("The file could not be opened:\n").size()) << "the reader's text";
+        EXPECT_NE(HeadlessUi::drawn_window("##error_dialog"), nullptr);
+    }
 }
 
 }  // namespace
