@@ -21,6 +21,7 @@
 #include "app/ui/view.h"
 #include "import/import_state.h"
 #include "model/types.h"
+#include "platform/raw_input.h"
 #include "templates/new_diagram_dialog.h"
 
 namespace corv {
@@ -54,6 +55,12 @@ struct AppState {
     TextEdit text_edit;
     bool drag_edit = false;
     std::vector<KeyPress> key_queue;  // empty between frames
+    // This frame's keys and typed characters in arrival order, as typed:
+    // also those the raw-input hook took away from the toolkit.
+    std::vector<RawEvent> frame_events;
+    // Keys whose press the hook took away: their release goes with them,
+    // and no other release does, or the toolkit would see a key stuck down.
+    std::vector<int> keys_taken;
     std::uint32_t add_count = 1;
     std::optional<ClipboardContent> clipboard;
     std::uint32_t clipboard_seq = 0;  // meaningful only while `clipboard` is set

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/document_name.h"
-#include "app/open_save.h"
+#include "app/file_commands.h"
 #include "model/utf8.h"
 #include "platform/clipboard.h"
 
@@ -42,12 +42,8 @@ void dropped_files_step(AppState& app, FrameContext& frame) {
     const std::vector<std::filesystem::path>& dropped = frame.dropped_files();
     const auto first = std::find_if(dropped.begin(), dropped.end(), [](const auto& p) { return !p.empty(); });
     if (first == dropped.end()) return;
-    if (app.modified && !app.doc.nodes.empty()) {
-        app.pending = FileCommand{file_command::Open{*first}};
-        return;
-    }
-    // The file command Open with a path, run at once.
-    open_path(app, *first);
+    // At once, or after the unsaved-changes prompt.
+    request_file_command(app, FileCommand{file_command::Open{*first}});
 }
 
 void settings_step(AppState& app) {

@@ -1,7 +1,7 @@
 #include "app/frame_ui.h"
 
 #include "app/keyboard.h"
-#include "app/ui/modal_dialogs.h"
+#include "app/ui/dialogs/modal_dialogs.h"
 
 namespace corv {
 

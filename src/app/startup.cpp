@@ -14,6 +14,7 @@
 #include "model/ui_lang.h"
 #include "model/utf8.h"
 #include "platform/dpi_awareness.h"
+#include "platform/file_dialogs_gtk.h"
 #include "platform/ui_language.h"
 
 namespace corv {
@@ -112,6 +113,7 @@ int run_program(int argc, char** argv) {
     [[maybe_unused]] const bool aware = make_process_dpi_aware();
     UI_LANG.store(ui_lang_for(load_settings().lang, system_language_is_german()));
 
+    install_file_dialogs(make_gtk_file_dialogs());
     const std::optional<ShellFailure> failure = run_window_shell(
         window_options(), [&file](CreationContext& creation) { return create_app(creation, file); });
     if (failure) {

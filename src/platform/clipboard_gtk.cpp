@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "model/ui_lang.h"
+#include "platform/gtk_init.h"
 
 namespace corv {
 
@@ -162,12 +163,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SystemClipboard> make_gtk_clipboard() {
-    static const bool ready = [] {
-        gdk_set_allowed_backends("x11");
-        gtk_disable_setlocale();  // number texts must not follow the user's locale
-        return gtk_init_check(nullptr, nullptr) != FALSE;
-    }();
-    if (!ready) return nullptr;
+    if (!ensure_gtk()) return nullptr;
     return std::make_unique<GtkSystemClipboard>();
 }
 

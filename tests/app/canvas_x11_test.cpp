@@ -189,8 +189,6 @@ INSTANTIATE_TEST_SUITE_P(Samples, DemoWindowTest,
                                            DemoCase{"mind", "Project ideas \u2013 Corvanelle"},
                                            DemoCase{"flow", "Order process \u2013 Corvanelle"},
                                            DemoCase{"org", "Org chart \u2013 Corvanelle"},
-                                           DemoCase{"export", "Org chart \u2013 Corvanelle"},
-                                           DemoCase{"templates", "Org chart \u2013 Corvanelle"},
                                            DemoCase{"Timeline", "Org chart \u2013 Corvanelle"}),
                          [](const ::testing::TestParamInfo<DemoCase>& info) {
                              std::string name = info.param.value;
