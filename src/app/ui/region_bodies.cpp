@@ -3,16 +3,21 @@
 #include <imgui.h>
 
 #include "app/ui/canvas.h"
+#include "app/ui/panels/shape_library.h"
+#include "app/ui/panels/start_page.h"
+#include "app/ui/panels/status_bar.h"
+#include "app/ui/panels/toolbar.h"
 
 namespace corv {
 
-// Empty until their panels exist; the regions around them are laid out,
-// filled and shown by their rules already.
-void top_bar(AppState&) {}
-void bottom_bar(AppState&) {}
-void left_panel(AppState&) {}
+// Empty until its panel exists; the region around it is laid out, filled
+// and shown by its rules already.
 void right_panel(AppState&) {}
-void start_page_column(AppState&) {}
+
+void top_bar(AppState& app) { toolbar(app); }
+void bottom_bar(AppState& app) { status_bar(app); }
+void left_panel(AppState& app) { shape_library(app); }
+void start_page_column(AppState& app) { start_page_body(app); }
 
 void canvas_area(AppState& app) {
     const ImVec2 pos = ImGui::GetWindowPos();

@@ -1,0 +1,69 @@
+#include "app/ui/panels/menu_items.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "app/ui/panels/control_log.h"
+#include "app/ui/panels/panel_widgets.h"
+#include "app/ui/ui_colors.h"
+#include "model/utf8.h"
+
+namespace corv {
+
+namespace {
+
+// The caption, faded like the scope it is drawn in.
+void draw_caption(ImDrawList* draw, ImVec2 min, float height, char32_t glyph, std::string_view label) {
+    IconText caption = glyph ? icon_text(glyph, label, TEXT_DARK) : IconText{"", std::string(label), TEXT_DARK};
+    caption.colour.a = static_cast<std::uint8_t>(255.0f * ImGui::GetStyle().Alpha + 0.5f);
+    const ImVec2 extent = icon_text_size(caption);
+    draw_icon_text(draw, ImVec2(min.x, min.y + (height - extent.y) * 0.5f), caption);
+}
+
+float row_height(char32_t glyph, std::string_view label) {
+    const IconText caption = icon_text(glyph, label, TEXT_DARK);
+    return std::max(icon_text_size(caption).y, ImGui::GetTextLineHeight());
+}
+
+bool scope_enabled() { return (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0; }
+
+}  // namespace
+
+bool menu_command(const char* name, char32_t glyph, std::string_view label, std::string_view hover) {
+    const float height = row_height(glyph, label);
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    ImGui::PushID(name);
+    const bool clicked = ImGui::Selectable("##item", false, ImGuiSelectableFlags_None, ImVec2(0.0f, height));
+    ImGui::PopID();
+    draw_caption(ImGui::GetWindowDrawList(), min, height, glyph, label);
+    attach_hover(hover);
+    log_control(name, label, hover, scope_enabled());
+    return clicked;
+}
+
+bool menu_submenu(const char* name, char32_t glyph, std::string_view label) {
+    const float height = row_height(glyph, label);
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    // Drawn first: an open submenu makes its own window the current one.
+    draw_caption(ImGui::GetWindowDrawList(), min, height, glyph, label);
+    const float width = ImGui::GetContentRegionAvail().x;
+    const bool enabled = scope_enabled();
+    const std::string id = std::string("##") + name;
+    const bool open = ImGui::BeginMenu(id.c_str());
+    log_control_at(name, label, "", enabled, open, min, ImVec2(min.x + width, min.y + height));
+    return open;
+}
+
+std::string file_name_text(const std::filesystem::path& path) {
+    return lossy_utf8(path.filename().native());
+}
+
+}  // namespace corv
+
+namespace corv {
+
+std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+
+}  // namespace corv

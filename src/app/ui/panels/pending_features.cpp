@@ -1,0 +1,43 @@
+#include "app/ui/panels/pending_features.h"
+
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/file_commands.h"
+#include "app/text_edit_ops.h"
+#include "import/table_import_stub.h"
+#include "model/ui_lang.h"
+
+namespace corv {
+
+bool table_import_available() { return false; }
+bool export_available() { return false; }
+
+const char* exchange_format_label() { return "draw.io"; }
+
+const char* not_available_text() {
+    return tr("Noch nicht verfügbar – kommt mit einer späteren Version.", "Not available yet – coming in a later version.");
+}
+
+std::string hover_unless_missing(std::string_view hover, bool available) {
+    std::string text(hover);
+    if (available) return text;
+    if (!text.empty()) text += '\n';
+    text += not_available_text();
+    return text;
+}
+
+void open_export_dialog(AppState& app) {
+    finish_text_edit(app);
+    app.export_dialog = false;
+}
+
+void request_table_import(AppState& app) { request_file_command(app, FileCommand{file_command::Import{}}); }
+
+void run_table_import(AppState& app) { run_file_command(app, FileCommand{file_command::Import{}}); }
+
+void import_clipboard_table(AppState& app, std::string text) {
+    start_table_import(app, ClipboardTable{std::move(text)});
+}
+
+}  // namespace corv
