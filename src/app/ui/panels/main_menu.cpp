@@ -40,12 +40,6 @@ void group(const char* id, bool enabled, Body&& body) {
     ImGui::PopID();
 }
 
-void copy_whole_diagram(AppState& app) {
-    std::vector<Id> kept = std::exchange(app.selection, {});
-    copy_selection(app);
-    app.selection = std::move(kept);
-}
-
 }  // namespace
 
 bool is_blank_text(std::string_view text) {
@@ -55,6 +49,12 @@ bool is_blank_text(std::string_view text) {
         pos += c.size;
     }
     return true;
+}
+
+void copy_diagram_as_image(AppState& app) {
+    std::vector<Id> kept = std::exchange(app.selection, {});
+    copy_selection(app);
+    app.selection = std::move(kept);
 }
 
 void import_table_from_clipboard(AppState& app) {
@@ -82,7 +82,7 @@ void menu_export_items(bool enabled, AppState& app) {
         if (menu_command("menu.export", 0xEDE1, tr("Exportieren …   (Strg+E)", "Export …   (Ctrl+E)"), hover))
             open_export_dialog(app);
         if (menu_command("menu.copy_image", 0xE8C8, tr("Als Bild kopieren", "Copy as image"), hover))
-            copy_whole_diagram(app);
+            copy_diagram_as_image(app);
     });
 }
 

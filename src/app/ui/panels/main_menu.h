@@ -26,6 +26,10 @@ void menu_grid_items(bool enabled, bool& grid, bool& snap);
 // text, is refused with the message in AppState.error.
 void import_table_from_clipboard(AppState& app);
 
+// The whole diagram as an image on the clipboard, whatever is selected; the
+// selection stays as it was.
+void copy_diagram_as_image(AppState& app);
+
 // Whether the text holds nothing but Unicode white space.
 bool is_blank_text(std::string_view text);
 
