@@ -253,7 +253,8 @@ void start_page(AppState& app, const StartColumn& column) {
     const std::size_t per_row = static_cast<std::size_t>(column.cards_per_row);
     for (std::size_t first = 0; first < cards.size(); first += per_row) {
         template_card_row(app, cards, first, std::min(per_row, cards.size() - first), column.card_width);
-        ImGui::Dummy(ImVec2(0.0f, CARD_SPACING));
+        // Exactly the card spacing between rows, in place of the item spacing.
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + CARD_SPACING);
     }
     recent_files(app);
     way_back(app);
