@@ -46,12 +46,18 @@ bool menu_command(const char* name, char32_t glyph, std::string_view label, std:
 bool menu_submenu(const char* name, char32_t glyph, std::string_view label) {
     const float height = row_height(glyph, label);
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    // Drawn first: an open submenu makes its own window the current one.
-    draw_caption(ImGui::GetWindowDrawList(), min, height, glyph, label);
+    // An open submenu makes its own window the current one: the caption goes
+    // on the menu's list, over the row's highlight.
+    ImDrawList* menu_list = ImGui::GetWindowDrawList();
     const float width = ImGui::GetContentRegionAvail().x;
     const bool enabled = scope_enabled();
+    const float alpha = ImGui::GetStyle().Alpha;
     const std::string id = std::string("##") + name;
     const bool open = ImGui::BeginMenu(id.c_str());
+    const float inner_alpha = ImGui::GetStyle().Alpha;
+    ImGui::GetStyle().Alpha = alpha;
+    draw_caption(menu_list, min, height, glyph, label);
+    ImGui::GetStyle().Alpha = inner_alpha;
     log_control_at(name, label, "", enabled, open, min, ImVec2(min.x + width, min.y + height));
     return open;
 }
