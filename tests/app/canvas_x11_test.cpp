@@ -203,7 +203,9 @@ TEST_F(CanvasWindowTest, DemoStartShowsTheStartPage) {
     const x11::Screenshot shot = screenshot();
     ASSERT_GT(shot.width(), 0);
     const CentralCounts c = count_central(shot);
-    EXPECT_EQ(c.canvas_bg, 0) << "no canvas on the start page";
+    // Only the cards' preview areas have the canvas colour, far less than a
+    // canvas fills.
+    EXPECT_LT(c.canvas_bg, c.total / 2) << "no canvas on the start page";
     EXPECT_GT(c.start_page, c.total / 4) << "the start page should fill the central area";
 }
 

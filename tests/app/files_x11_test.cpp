@@ -142,7 +142,7 @@ protected:
     }
     Rgba corner_pixel() const {
         const auto shot = program_->screenshot(folder_ / "shot.png");
-        return shot ? shot->pixel(20, shot->height() / 2) : Rgba{};
+        return shot ? shot->pixel(5, shot->height() / 2) : Rgba{};
     }
 
     std::unique_ptr<x11::Program> program_;
@@ -203,7 +203,7 @@ TEST_F(FilesWindowTest, ClosingAModifiedWindowAsksFirst) {
     ASSERT_TRUE(request_close(program_->window()));
     pause_ms(1000);
     EXPECT_TRUE(program_->running()) << "closed without asking";
-    // x = 20 lies in the shape library, which has the start page's colour.
+    // x = 5 lies in the shape library's margin, which has the start page's colour.
     EXPECT_TRUE(near(corner_pixel(), under_backdrop(START_PAGE_BG))) << "no prompt over the window";
     keys("Escape");  // Cancel: the window stays
     pause_ms(500);

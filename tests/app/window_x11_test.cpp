@@ -69,9 +69,10 @@ TEST_F(WindowTest, RegionsShowTheirColours) {
     ASSERT_EQ(shot->width(), w);
     // The start page: top bar, central area on the start-page colour, bottom bar.
     EXPECT_EQ(shot->pixel(w / 2, 20), PANEL_BG);
-    EXPECT_EQ(shot->pixel(w / 2, h / 2), START_PAGE_BG);
-    EXPECT_EQ(shot->pixel(300, 600), START_PAGE_BG);  // no side panel on the start page
-    EXPECT_EQ(shot->pixel(w - 300, 600), START_PAGE_BG);
+    // The margins beside the start page's centred column: no side panels.
+    EXPECT_EQ(shot->pixel(60, h / 2), START_PAGE_BG);
+    EXPECT_EQ(shot->pixel(60, 600), START_PAGE_BG);
+    EXPECT_EQ(shot->pixel(w - 60, 600), START_PAGE_BG);
     EXPECT_EQ(shot->pixel(w / 2, h - 10), PANEL_BG);
 }
 
