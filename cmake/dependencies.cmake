@@ -9,6 +9,15 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 include(${CMAKE_CURRENT_LIST_DIR}/embed_logo.cmake)
+# Export: the SVG renderer with cairo (images, PDF) and Pango's fontconfig
+# font maps, the image encoders, and GIO to show a written file.
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf)
+pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 set(CORVANELLE_DEPS
   corvanelle_logo
@@ -18,4 +27,11 @@ set(CORVANELLE_DEPS
   PkgConfig::PNG
   PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG
+  PkgConfig::RSVG
+  PkgConfig::CAIRO
+  PkgConfig::PANGO
+  PkgConfig::WEBP
+  PkgConfig::TIFF
+  PkgConfig::JPEG
+  PkgConfig::GIO
 )
