@@ -22,6 +22,26 @@ constexpr double MAX_ROW_PIXELS = 536870911.0;
 // The image surface's own limit per side.
 constexpr double MAX_SURFACE_SIDE = 32767.0;
 
+// The renderer knows no feDropShadow and would leave every shadowed node
+// out; the same shadow spelt in the primitives it knows stands in. The
+// writer puts the filter block right after the root (and the background).
+constexpr std::string_view SHADOW_FOR_RENDERER =
+    "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\">"
+    "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/><feOffset dx=\"0\" dy=\"2\" result=\"o\"/>"
+    "<feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/><feComposite in2=\"o\" operator=\"in\"/>"
+    "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter></defs>\n";
+
+std::string_view for_renderer(std::string_view svg, std::string& rewritten) {
+    const std::size_t head = std::min<std::size_t>(svg.size(), 512);
+    const std::size_t at = svg.substr(0, head).find(SVG_SHADOW_FILTER.substr(0, 40));
+    if (at == std::string_view::npos || svg.substr(at, SVG_SHADOW_FILTER.size()) != SVG_SHADOW_FILTER) return svg;
+    rewritten.reserve(svg.size() + SHADOW_FOR_RENDERER.size());
+    rewritten.append(svg.substr(0, at));
+    rewritten.append(SHADOW_FOR_RENDERER);
+    rewritten.append(svg.substr(at + SVG_SHADOW_FILTER.size()));
+    return rewritten;
+}
+
 struct Handle {
     RsvgHandle* handle = nullptr;
     ~Handle() {
@@ -29,7 +49,9 @@ struct Handle {
     }
 };
 
-Result<void> parse(std::string_view svg, Handle& out) {
+Result<void> parse(std::string_view original, Handle& out) {
+    std::string rewritten;
+    const std::string_view svg = for_renderer(original, rewritten);
     GError* error = nullptr;
     out.handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!out.handle) {
@@ -58,8 +80,9 @@ std::pair<double, double> svg_size(RsvgHandle* handle) {
     return {w, h};
 }
 
-// Premultiplied native-endian ARGB words to straight RGBA bytes, in place.
-void unpremultiply(std::uint8_t* data, std::size_t pixels) {
+}  // namespace
+
+void straight_rgba_in_place(std::uint8_t* data, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels; ++i) {
         std::uint8_t* p = data + i * 4;
         std::uint32_t word;
@@ -79,6 +102,8 @@ void unpremultiply(std::uint8_t* data, std::size_t pixels) {
         p[3] = static_cast<std::uint8_t>(a);
     }
 }
+
+namespace {
 
 Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, bool transparent) {
     Handle h;
@@ -114,7 +139,7 @@ Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, boo
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     if (!drawn) return Error{drawn.error()};
-    unpremultiply(image.pixels.get(), std::size_t{image.width} * image.height);
+    straight_rgba_in_place(image.pixels.get(), std::size_t{image.width} * image.height);
     return image;
 }
 

@@ -2,6 +2,8 @@
 // SVG text to pixels and to PDF, through the SVG renderer on the export
 // thread with the export fonts.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +39,11 @@ Result<RasterImage> render_svg_raster(std::string_view svg, float scale, bool tr
 // An SVG text as a one-page PDF of its size (one unit per point), with the
 // text in embedded font subsets.
 Result<std::string> render_svg_pdf(std::string_view svg);
+
+// The renderer's premultiplied, native-endian ARGB words to straight RGBA
+// bytes, in place: each colour channel min(255, floor(c x 255 / a + 0.5)),
+// a pixel of alpha 0 all zero.
+void straight_rgba_in_place(std::uint8_t* data, std::size_t pixels);
 
 // The pixel size an SVG of this size gets at `scale`: the scale capped so that
 // no side exceeds MAX_IMAGE_SIDE, each side rounded up. Sides are saturated
