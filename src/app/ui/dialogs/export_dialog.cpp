@@ -26,6 +26,10 @@ constexpr float SMALL_TEXT = 12.5f;
 // A chosen format or scale shows in the primary colour.
 constexpr Rgba SELECTED_FILL = PRIMARY;
 
+void note(ExportDialogItems* items, std::string name, std::string_view text) {
+    if (items) items->push_back({std::move(name), std::string(text), ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
+}
+
 bool key_pressed(ImGuiKey key) {
     const int index = ImGui::GetKeyIndex(key);
     return index >= 0 && ImGui::IsKeyPressed(index, false);
@@ -60,7 +64,7 @@ void wrap_before(float width, bool first) {
         ImGui::NewLine();
 }
 
-void format_buttons(Format& format) {
+void format_buttons(Format& format, ExportDialogItems* items) {
     for (std::size_t i = 0; i < FORMAT_COUNT; ++i) {
         const Format f = static_cast<Format>(i);
         const std::string id = "format-" + std::string(format_extension(f));
@@ -69,6 +73,7 @@ void format_buttons(Format& format) {
         ImGui::PushID(id.c_str());
         if (selectable_button("##format", format_label(f), f == format, ImVec2(FORMAT_BUTTON_W, BUTTON_H)).clicked)
             format = f;
+        note(items, "format:" + std::string(format_label(f)), format_label(f));
         ImGui::PopID();
     }
 }
@@ -80,6 +85,7 @@ void scale_buttons(ExportDialogState& s) {
         ImGui::PushID(v);
         if (selectable_button("##scale", label, s.scale == static_cast<float>(v), ImVec2(0.0f, BUTTON_H)).clicked)
             s.scale = static_cast<float>(v);
+        note(s.items, "scale:" + std::to_string(v), label);
         ImGui::PopID();
     }
     const std::string size = export_size_text(s.doc, s.selection, s.selected_only, s.scale);
@@ -88,6 +94,7 @@ void scale_buttons(ExportDialogState& s) {
         // Centred on the buttons' row.
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (BUTTON_H - ImGui::GetTextLineHeight()) * 0.5f);
         add_label(StyledText{size, FontFamily::Proportional, SMALL_TEXT, TEXT_MUTED});
+        note(s.items, "size", size);
     }
 }
 
@@ -110,14 +117,17 @@ void button_row(ExportDialogState& s, bool is_topmost) {
 
     ImGui::SetCursorPos(ImVec2(std::max(ImGui::GetCursorPosX(), right - total), row_y));
     if (add_button("##cancel", cancel).clicked) s.close = true;
+    note(s.items, "cancel", cancel_label);
     if (raster) {
         ImGui::SameLine();
         const Response r = add_button("##copy", copy);
         hover_text(r, tr("Als Bild in die Zwischenablage", "Copy as image to the clipboard"));
         if (r.clicked) s.copy_requested = true;
+        note(s.items, "copy", copy.caption.label);
     }
     ImGui::SameLine();
     if (primary_button(save_label).clicked) s.save_requested = true;
+    note(s.items, "save", save_label);
 
     if (is_topmost) {
         if (key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeyPadEnter)) s.save_requested = true;
@@ -166,28 +176,37 @@ std::string export_size_text(const Doc& doc, std::span<const Id> selection, bool
 void export_dialog_body(ExportDialogState& s, bool is_topmost) {
     ImGui::Dummy(ImVec2(MIN_WIDTH, 0.0f));
     add_label(heading_label(tr("Exportieren", "Export")));
+    note(s.items, "heading", tr("Exportieren", "Export"));
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     section_caption("Format");
-    format_buttons(s.format);
+    format_buttons(s.format, s.items);
     add_label(StyledText{format_description(s.format), FontFamily::Proportional, SMALL_TEXT, TEXT_MUTED});
+    note(s.items, "description", format_description(s.format));
     if (is_raster_format(s.format)) {
         section_caption(tr("Aufl\xC3\xB6sung", "Resolution"));
         scale_buttons(s);
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (supports_transparency(s.format))
+    {
         ImGui::Checkbox(tr("Transparenter Hintergrund", "Transparent background"), &s.transparent);
+        note(s.items, "transparent", tr("Transparenter Hintergrund", "Transparent background"));
+    }
     if (!s.selection.empty())
+    {
         ImGui::Checkbox(tr("Nur ausgew\xC3\xA4hlte Elemente", "Selected elements only"), &s.selected_only);
+        note(s.items, "selected_only", tr("Nur ausgew\xC3\xA4hlte Elemente", "Selected elements only"));
+    }
     ImGui::Dummy(ImVec2(0.0f, 12.0f));
     button_row(s, is_topmost);
 }
 
-void export_dialog_ui(AppState& app, bool is_topmost, ExportServices& services) {
+void export_dialog_ui(AppState& app, bool is_topmost, ExportServices& services, ExportDialogItems* items) {
     const std::optional<bool> request = std::exchange(app.export_dialog, std::nullopt);
     if (!request) return;
     ExportDialogState s{app.settings.export_format, app.settings.export_scale, app.settings.export_transparent,
                         app.doc, app.selection, *request};
+    s.items = items;
     export_dialog_body(s, is_topmost);
     const std::optional<std::span<const Id>> scope = export_scope(app, s.selected_only);
     if (s.copy_requested) {

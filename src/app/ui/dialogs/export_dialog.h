@@ -7,11 +7,24 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
+
+#include <imgui.h>
 
 #include "app/app_state.h"
 #include "export/export_save.h"
 
 namespace corv {
+
+// The controls the window added in a frame, by name ("format:PNG",
+// "scale:2", "size", "description", "transparent", "selected_only", "save",
+// "copy", "cancel"), with their texts and rectangles: what tests look at.
+struct ExportDialogItem {
+    std::string name;
+    std::string text;
+    ImVec2 min, max;
+};
+using ExportDialogItems = std::vector<ExportDialogItem>;
 
 // What the window works on for one frame.
 struct ExportDialogState {
@@ -24,6 +37,7 @@ struct ExportDialogState {
     bool save_requested = false;
     bool copy_requested = false;
     bool close = false;
+    ExportDialogItems* items = nullptr;  // filled when set
 };
 
 // The line under the format buttons, in the interface language.
@@ -39,7 +53,7 @@ void export_dialog_body(ExportDialogState& state, bool is_topmost);
 
 // Takes the request, shows the contents and carries out Save as … and Copy;
 // stores the request back unless the window closed.
-void export_dialog_ui(AppState& app, bool is_topmost, ExportServices& services);
+void export_dialog_ui(AppState& app, bool is_topmost, ExportServices& services, ExportDialogItems* items = nullptr);
 void export_dialog_ui(AppState& app, bool is_topmost);
 
 }  // namespace corv
