@@ -1,6 +1,7 @@
 #include "export/image_encoders.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <tiffio.h>
 #include <webp/encode.h>
 
@@ -87,6 +88,7 @@ Result<std::string> encode_png(const RasterImage& image) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Diagrams are mostly flat colour: fast settings lose little size here.
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, 0, PNG_FILTER_UP);
     png_write_info(png, info);
     const std::size_t stride = std::size_t{image.width} * static_cast<std::size_t>(image.channels);

@@ -191,10 +191,13 @@ PixelSize raster_size(double svg_width, double svg_height, double scale) {
     const double longest = std::max(svg_width, svg_height);
     double s = scale;
     if (longest > 0.0) s = std::min(scale, static_cast<double>(MAX_IMAGE_SIDE) / longest);
+    const bool capped = s < scale;
     const auto side = [&](double v) {
+        // The capped side is the cap itself, whatever the division left over.
+        if (capped && v == longest) return static_cast<double>(MAX_IMAGE_SIDE);
         const double px = std::ceil(v * s);
         if (!(px > 0.0)) return 0.0;
-        return std::min(px, 4294967295.0);
+        return std::min(px, capped ? static_cast<double>(MAX_IMAGE_SIDE) : 4294967295.0);
     };
     return {s, side(svg_width), side(svg_height)};
 }
