@@ -1,6 +1,6 @@
 #include "app/ui/dialogs/dialog_bodies.h"
 
-// #include "app/ui/dialogs/export_dialog.h"
+#include "app/ui/dialogs/export_dialog.h"
 // #include "app/ui/dialogs/import_dialog.h"
 
 namespace corv {
@@ -9,8 +9,6 @@ void import_dialog_body([[maybe_unused]] AppState& app, [[maybe_unused]] bool is
     // import_dialog_ui(app, is_topmost);
 }
 
-void export_dialog_body([[maybe_unused]] AppState& app, [[maybe_unused]] bool is_topmost) {
-    // export_dialog_ui(app, is_topmost);
-}
+void export_dialog_body(AppState& app, bool is_topmost) { export_dialog_ui(app, is_topmost); }
 
 }  // namespace corv
