@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -49,18 +50,20 @@ protected:
         for (int i = 0; i < n; ++i) frame();
     }
 
-    // Where the last frame drew `text` (its `nth` occurrence, from 0) in any window.
+    // Where the last frame drew `text`: its `nth` occurrence from the top
+    // (then from the left), in any window.
     static std::optional<Found> find_text(std::string_view text, int nth = 0) {
         ImDrawData* data = ImGui::GetDrawData();
         if (!data) return std::nullopt;
-        for (int l = 0; l < data->CmdListsCount; ++l) {
-            const ImDrawList* list = data->CmdLists[l];
-            for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
-                for (const Found& f : text_in(list, font, text))
-                    if (nth-- == 0) return f;
-            }
-        }
-        return std::nullopt;
+        std::vector<Found> all;
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
+                for (const Found& f : text_in(data->CmdLists[l], font, text)) all.push_back(f);
+        std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
+            return a.min.y != b.min.y ? a.min.y < b.min.y : a.min.x < b.min.x;
+        });
+        if (nth < 0 || nth >= static_cast<int>(all.size())) return std::nullopt;
+        return all[static_cast<std::size_t>(nth)];
     }
     static bool shows(std::string_view text) { return find_text(text).has_value(); }
     // How often the last frame drew `text`, also as a part of a longer text.
