@@ -201,6 +201,15 @@ void size_section(AppState& app, std::size_t first) {
     commit_panel_edit(app, std::move(before));
 }
 
+// Square around the centre, for the Circle shape.
+void make_square(Node& n) {
+    const float side = std::isnan(n.h) ? n.w : std::max(n.w, n.h);
+    n.x = n.x + n.w / 2.0f - side / 2.0f;
+    n.y = n.y + n.h / 2.0f - side / 2.0f;
+    n.w = side;
+    n.h = side;
+}
+
 void action_buttons(AppState& app) {
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
     bool duplicate = false, remove = false;
@@ -218,14 +227,6 @@ void action_buttons(AppState& app) {
 }
 
 }  // namespace
-
-void make_square(Node& n) {
-    const float side = std::isnan(n.h) ? n.w : std::max(n.w, n.h);
-    n.x = n.x + n.w / 2.0f - side / 2.0f;
-    n.y = n.y + n.h / 2.0f - side / 2.0f;
-    n.w = side;
-    n.h = side;
-}
 
 void set_selected_shape(AppState& app, Shape shape) {
     edit_selected(app, [shape](Node& n) {

@@ -22,7 +22,4 @@ void set_selected_shape(AppState& app, Shape shape);
 enum class NodeColour : std::uint8_t { Fill, Line, Text };
 void set_selected_colour(AppState& app, NodeColour which, Rgba colour);
 
-// Makes a node square around its centre, for the Circle shape.
-void make_square(Node& node);
-
 }  // namespace corv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame_ui.h"
 #include "model/shape_geometry.h"
 #include "panel_harness.h"
 #include "tests/app/app_test_support.h"
@@ -103,6 +104,16 @@ TEST_F(PropertiesPanel, SeveralIdsShowTheFirstNamedNodeWithAlignButNoTextOrSize)
     EXPECT_TRUE(shows("Align"));
     EXPECT_TRUE(shows("\u21E4"));
     EXPECT_TRUE(shows("\u25A3"));
+}
+
+TEST_F(PropertiesPanel, TheRightRegionHoldsThePanel) {
+    app.start_page = false;
+    node(app.doc, 0, 0);
+    ui.frame([&] { frame_ui(app); });
+    EXPECT_TRUE(shows("Colour scheme"));
+    app.settings.show_props = false;
+    ui.frame([&] { frame_ui(app); });
+    EXPECT_FALSE(shows("Colour scheme"));
 }
 
 TEST_F(PropertiesPanel, GermanTexts) {
