@@ -1,5 +1,5 @@
 #pragma once
-// Layout pieces the property panels share: rows that wrap onto further
+// Layout helpers the property panels share: rows that wrap onto further
 // lines, hover texts for toolkit widgets, small hint labels, and the
 // clamping of values that controls show.
 
