@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "app/ui/canvas.h"
+#include "app/ui/panels/properties_panel.h"
 
 namespace corv {
 
@@ -11,8 +12,9 @@ namespace corv {
 void top_bar(AppState&) {}
 void bottom_bar(AppState&) {}
 void left_panel(AppState&) {}
-void right_panel(AppState&) {}
 void start_page_column(AppState&) {}
+
+void right_panel(AppState& app) { properties_panel(app); }
 
 void canvas_area(AppState& app) {
     const ImVec2 pos = ImGui::GetWindowPos();
