@@ -8,6 +8,10 @@ pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# Table import: zip containers, XML, and the compound files of legacy workbooks.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 include(${CMAKE_CURRENT_LIST_DIR}/embed_logo.cmake)
 
 set(CORVANELLE_DEPS
@@ -18,4 +22,7 @@ set(CORVANELLE_DEPS
   PkgConfig::PNG
   PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG
+  PkgConfig::LIBZIP
+  PkgConfig::PUGIXML
+  PkgConfig::GSF
 )
