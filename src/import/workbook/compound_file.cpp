@@ -20,7 +20,15 @@ struct Unref {
 
 Result<std::string> read_compound_stream(std::string_view bytes, std::string_view stream, const std::string& prefix) {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // A damaged file is reported by our own text; the library's complaints
+        // about it would only clutter the terminal.
+        const auto quiet = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), quiet,
+                              nullptr);
+    });
     std::unique_ptr<GsfInput, Unref<GsfInput>> input(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()), static_cast<gsf_off_t>(bytes.size()), FALSE));
     if (!input) return Error{prefix + "the file cannot be read"};
