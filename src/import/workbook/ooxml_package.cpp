@@ -55,8 +55,10 @@ Result<Relationships> read_relationships(const ZipArchive& zip, std::string_view
 
 const Relationship* relationship_of_type(const Relationships& rels, std::string_view suffix) {
     const Relationship* best = nullptr;
+    std::string tail(1, '/');
+    tail.append(suffix);
     for (const auto& [id, rel] : rels) {
-        if (!ends_with_ci(rel.type, "/" + std::string(suffix))) continue;
+        if (!ends_with_ci(rel.type, tail)) continue;
         // Several of one type: the lowest id, so the choice does not depend on hashing.
         if (!best || rel.target < best->target) best = &rel;
     }
