@@ -10,6 +10,10 @@ pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 # GTK 3 serves the desktop clipboard.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# Table import: zip containers, XML, and the compound files of legacy workbooks.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 include(${CMAKE_CURRENT_LIST_DIR}/embed_logo.cmake)
 # Export: the SVG renderer with cairo (images, PDF) and Pango's fontconfig
 # font maps, the image encoders, and GIO to show a written file.
@@ -37,4 +41,7 @@ set(CORVANELLE_DEPS
   PkgConfig::TIFF
   PkgConfig::JPEG
   PkgConfig::GIO
+  PkgConfig::LIBZIP
+  PkgConfig::PUGIXML
+  PkgConfig::GSF
 )

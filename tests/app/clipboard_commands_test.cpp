@@ -210,7 +210,8 @@ TEST_F(ClipboardCommands, TabsMakeATableOnlyOverTwoLines) {
     paste_text(app, "a\tb\nc\td", false);
     EXPECT_TRUE(app.doc.nodes.empty());
     EXPECT_TRUE(app.undo.empty());
-    EXPECT_TRUE(app.error);  // the table import answers
+    EXPECT_TRUE(app.import_dialog);  // the table import takes it
+    EXPECT_FALSE(app.error);
 
     paste_text(app, " \r\n\t", false);
     EXPECT_TRUE(app.doc.nodes.empty());

@@ -1,6 +1,6 @@
 #pragma once
-// The entry of the table import. Until the import itself exists, every table
-// is refused with a clear message and nothing else changes.
+// The entry of every table import: reads a table file or clipboard text,
+// guesses the mapping, builds the preview and opens the import dialog.
 
 #include <filesystem>
 #include <string>
@@ -14,12 +14,12 @@ struct TableFile {
     std::filesystem::path path;
 };
 struct ClipboardTable {
-    std::string text;  // tab-separated rows
+    std::string text;
 };
 using TableSource = std::variant<TableFile, ClipboardTable>;
 
-// Reads the table and opens the import dialog, or sets AppState.error. Never
-// touches the document, its path or the recent files.
+// Opens the import dialog (replacing one already open), or sets
+// AppState.error. Never touches the document, its path or the recent files.
 void start_table_import(AppState& app, const TableSource& source);
 
 }  // namespace corv
