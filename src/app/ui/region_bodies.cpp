@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
 
 namespace corv {
 

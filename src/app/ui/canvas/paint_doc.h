@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "app/ui/paint_cache.h"
-#include "app/ui/paint_geometry.h"
-#include "app/ui/paint_primitives.h"
+#include "app/ui/canvas/paint_cache.h"
+#include "app/ui/canvas/paint_geometry.h"
+#include "app/ui/canvas/paint_primitives.h"
 #include "model/types.h"
 
 namespace corv {

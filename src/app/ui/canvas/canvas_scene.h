@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/canvas_spatial.h"
-#include "app/ui/handles.h"
-#include "app/ui/view.h"
+#include "app/ui/canvas/canvas_spatial.h"
+#include "app/ui/canvas/handles.h"
+#include "app/ui/canvas/view.h"
 #include "model/geom.h"
 #include "model/id_index.h"
 #include "model/routes.h"

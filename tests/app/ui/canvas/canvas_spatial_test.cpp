@@ -1,4 +1,4 @@
-#include "app/ui/canvas_spatial.h"
+#include "app/ui/canvas/canvas_spatial.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include <imgui.h>
 
-#include "app/ui/paint_geometry.h"
+#include "app/ui/canvas/paint_geometry.h"
 #include "model/geom.h"
 
 namespace corv {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "tests/model/doc_test_support.h"
-#include "app/ui/view.h"
+#include "app/ui/canvas/view.h"
 #include "model/types.h"
 
 namespace corv {

@@ -1,4 +1,4 @@
-#include "app/ui/paint_geometry.h"
+#include "app/ui/canvas/paint_geometry.h"
 
 #include <algorithm>
 #include <cfloat>

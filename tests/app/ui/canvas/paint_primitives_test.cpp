@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/ui/glyph_cache.h"
-#include "app/ui/paint_primitives.h"
-#include "headless_imgui.h"
+#include "app/ui/canvas/paint_primitives.h"
+#include "tests/app/ui/headless_imgui.h"
 #include "model/fonts.h"
 #include "model/triangulate.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/canvas_widget.h"
+#include "app/ui/canvas/canvas_widget.h"
 
 #include <imgui_internal.h>
 

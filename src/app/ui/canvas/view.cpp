@@ -1,4 +1,4 @@
-#include "app/ui/view.h"
+#include "app/ui/canvas/view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "tests/model/doc_test_support.h"
-#include "app/ui/canvas_paint.h"
-#include "app/ui/canvas_scene.h"
-#include "app/ui/paint_doc.h"
-#include "headless_imgui.h"
+#include "app/ui/canvas/canvas_paint.h"
+#include "app/ui/canvas/canvas_scene.h"
+#include "app/ui/canvas/paint_doc.h"
+#include "tests/app/ui/headless_imgui.h"
 #include "model/doc_ops.h"
 
 namespace corv {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/resize_handle.h"
-#include "app/ui/view.h"
+#include "app/ui/canvas/resize_handle.h"
+#include "app/ui/canvas/view.h"
 #include "model/geom.h"
 #include "model/hit_test.h"
 #include "model/routes.h"

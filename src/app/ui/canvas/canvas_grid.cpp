@@ -1,4 +1,4 @@
-#include "app/ui/canvas_grid.h"
+#include "app/ui/canvas/canvas_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/ui/paint_primitives.h"
+#include "app/ui/canvas/paint_primitives.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,7 +8,7 @@
 
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_fonts.h"
-#include "app/ui/wrapped_text_cache.h"
+#include "app/ui/canvas/wrapped_text_cache.h"
 #include "model/text_measure.h"
 #include "model/triangulate.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ui/view.h"
+#include "app/ui/canvas/view.h"
 #include "model/geom.h"
 
 namespace corv {

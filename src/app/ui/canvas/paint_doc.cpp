@@ -1,4 +1,4 @@
-#include "app/ui/paint_doc.h"
+#include "app/ui/canvas/paint_doc.h"
 
 #include <algorithm>
 #include <cfloat>

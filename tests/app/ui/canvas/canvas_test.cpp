@@ -1,4 +1,4 @@
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -9,18 +9,18 @@
 #include <limits>
 #include <string>
 
-#include "app/ui/canvas_grid.h"
-#include "app/ui/canvas_paint.h"
-#include "app/ui/canvas_scene.h"
-#include "app/ui/handles.h"
-#include "app/ui/paint_doc.h"
-#include "app/ui/paint_primitives.h"
+#include "app/ui/canvas/canvas_grid.h"
+#include "app/ui/canvas/canvas_paint.h"
+#include "app/ui/canvas/canvas_scene.h"
+#include "app/ui/canvas/handles.h"
+#include "app/ui/canvas/paint_doc.h"
+#include "app/ui/canvas/paint_primitives.h"
 #include "app/ui/ui_colors.h"
 #include "model/doc_ops.h"
 #include "model/hit_test.h"
 #include "model/route_bounds.h"
 #include "model/ui_lang.h"
-#include "headless_imgui.h"
+#include "tests/app/ui/headless_imgui.h"
 
 namespace corv {
 namespace {

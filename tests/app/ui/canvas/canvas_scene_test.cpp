@@ -1,4 +1,4 @@
-#include "app/ui/canvas_scene.h"
+#include "app/ui/canvas/canvas_scene.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/canvas_paint.h"
-#include "app/ui/canvas_spatial.h"
+#include "app/ui/canvas/canvas_paint.h"
+#include "app/ui/canvas/canvas_spatial.h"
 #include "model/doc_ops.h"
 #include "model/hit_test.h"
 #include "tests/app/ui/headless_imgui.h"

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ui/resize_handle.h"
+#include "app/ui/canvas/resize_handle.h"
 #include "model/geom.h"
 #include "model/routes.h"
 #include "model/types.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/ui/paint_geometry.h"
+#include "app/ui/canvas/paint_geometry.h"
 #include "model/colors.h"
 
 namespace corv {

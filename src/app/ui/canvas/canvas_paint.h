@@ -15,9 +15,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "app/ui/canvas_scene.h"
-#include "app/ui/paint_geometry.h"
-#include "app/ui/paint_primitives.h"
+#include "app/ui/canvas/canvas_scene.h"
+#include "app/ui/canvas/paint_geometry.h"
+#include "app/ui/canvas/paint_primitives.h"
 
 namespace corv {
 

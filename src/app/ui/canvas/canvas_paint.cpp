@@ -1,11 +1,11 @@
-#include "app/ui/canvas_paint.h"
+#include "app/ui/canvas/canvas_paint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
 
-#include "app/ui/paint_doc.h"
+#include "app/ui/canvas/paint_doc.h"
 #include "model/triangulate.h"
 
 namespace corv {

@@ -1,4 +1,4 @@
-#include "app/ui/paint_cache.h"
+#include "app/ui/canvas/paint_cache.h"
 
 #include <algorithm>
 

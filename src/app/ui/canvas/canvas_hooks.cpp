@@ -1,4 +1,4 @@
-#include "app/ui/canvas_hooks.h"
+#include "app/ui/canvas/canvas_hooks.h"
 
 namespace corv {
 

@@ -1,4 +1,4 @@
-#include "app/ui/canvas_scene.h"
+#include "app/ui/canvas/canvas_scene.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/ui/paint_cache.h"
+#include "app/ui/canvas/paint_cache.h"
 #include "model/hit_test.h"
 #include "model/route_bounds.h"
 

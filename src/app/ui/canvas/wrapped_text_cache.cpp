@@ -1,4 +1,4 @@
-#include "app/ui/wrapped_text_cache.h"
+#include "app/ui/canvas/wrapped_text_cache.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "app/ui/handles.h"
+#include "app/ui/canvas/handles.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // nothing; canvas_ui calls each at its place in the frame.
 
 #include "app/app_state.h"
-#include "app/ui/canvas_widget.h"
+#include "app/ui/canvas/canvas_widget.h"
 
 namespace corv {
 

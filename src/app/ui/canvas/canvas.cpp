@@ -1,4 +1,4 @@
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
 
 #include <imgui.h>
 
@@ -8,13 +8,13 @@
 #include <numbers>
 #include <variant>
 
-#include "app/ui/canvas_grid.h"
-#include "app/ui/canvas_hooks.h"
-#include "app/ui/canvas_paint.h"
-#include "app/ui/canvas_scene.h"
-#include "app/ui/canvas_widget.h"
-#include "app/ui/handles.h"
-#include "app/ui/paint_doc.h"
+#include "app/ui/canvas/canvas_grid.h"
+#include "app/ui/canvas/canvas_hooks.h"
+#include "app/ui/canvas/canvas_paint.h"
+#include "app/ui/canvas/canvas_scene.h"
+#include "app/ui/canvas/canvas_widget.h"
+#include "app/ui/canvas/handles.h"
+#include "app/ui/canvas/paint_doc.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
 #include "model/doc_ops.h"

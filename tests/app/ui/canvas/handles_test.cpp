@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tests/model/doc_test_support.h"
-#include "app/ui/handles.h"
+#include "app/ui/canvas/handles.h"
 
 namespace corv {
 namespace {
