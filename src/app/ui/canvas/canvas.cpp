@@ -14,6 +14,7 @@
 #include "app/ui/canvas/canvas_scene.h"
 #include "app/ui/canvas/canvas_widget.h"
 #include "app/ui/canvas/handles.h"
+#include "app/ui/canvas/inline_text_editor.h"
 #include "app/ui/canvas/paint_doc.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
@@ -321,7 +322,8 @@ void canvas_ui(AppState& app, const Rect& area) {
 
     // 1–3: the rectangle, the widget, the fit.
     update_canvas_rect(view, area);
-    const CanvasResponse response = canvas_widget(app.canvas_id, area);
+    if (!app.text_edit.running()) release_text_editor_focus();
+    const CanvasResponse response = canvas_widget(app.canvas_id, area, text_editor_field_rect(app));
     fit_step(view, app.doc);
 
     // 4. Background; everything below is clipped to the canvas.
@@ -356,7 +358,7 @@ void canvas_ui(AppState& app, const Rect& area) {
 
     // 10–14. Gestures, clicks and the context menu.
     bool document_touched = canvas_pointer_rules(app, response);
-    document_touched |= canvas_context_menu_host(app);
+    document_touched |= canvas_context_menu_host(app, response);
 
     // 15. A shape dragged in from the library: its ghost lies under the nodes.
     if (app.library_drag) {

@@ -1,7 +1,7 @@
 #pragma once
-// Steps of the canvas frame that the pointer gestures, the canvas context
-// menu and the inline text editor fill in. Until they exist these do
-// nothing; canvas_ui calls each at its place in the frame.
+// Steps of the canvas frame filled by the pointer gestures, the canvas
+// context menu and the inline text editor; canvas_ui calls each at its
+// place in the frame.
 
 #include "app/app_state.h"
 #include "app/ui/canvas/canvas_widget.h"
@@ -17,8 +17,9 @@ namespace corv {
 // secondary-click rules, from the canvas widget's response.
 bool canvas_pointer_rules(AppState& app, const CanvasResponse& response);
 
-// The toolkit's context menu on the canvas widget, with its body.
-bool canvas_context_menu_host(AppState& app);
+// The toolkit's context menu on the canvas widget, opened by a secondary
+// click (never by the release of a right-button drag), with its body.
+bool canvas_context_menu_host(AppState& app, const CanvasResponse& response);
 
 // The drop of a shape dragged in from the shape library.
 bool canvas_library_drop(AppState& app);

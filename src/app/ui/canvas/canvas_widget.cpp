@@ -11,7 +11,7 @@ ImGuiID drag_key(ImGuiID id) { return ImHashStr("canvas-drag", 0, id); }
 
 }  // namespace
 
-CanvasResponse canvas_widget(ImGuiID id, const Rect& rect) {
+CanvasResponse canvas_widget(ImGuiID id, const Rect& rect, std::optional<Rect> hole) {
     CanvasResponse r;
     ImGuiContext& g = *GImGui;
     const ImRect bb({rect.min.x, rect.min.y}, {rect.max.x, rect.max.y});
@@ -21,6 +21,15 @@ CanvasResponse canvas_widget(ImGuiID id, const Rect& rect) {
 
     const bool was_active = g.ActiveId == id;
     const int was_button = g.ActiveIdMouseButton;
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const bool was_dragging = storage->GetBool(drag_key(id), false);
+    // A press in the hole belongs to the widget drawn there later in the frame.
+    const ImVec2 mouse = g.IO.MousePos;
+    if (hole && !was_active && !was_dragging && hole->min.x <= mouse.x && mouse.x <= hole->max.x &&
+        hole->min.y <= mouse.y && mouse.y <= hole->max.y) {
+        r.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+        return r;
+    }
     bool hovered = false, held = false;
     const bool released = ImGui::ButtonBehavior(
         bb, id, &hovered, &held,
@@ -29,8 +38,6 @@ CanvasResponse canvas_widget(ImGuiID id, const Rect& rect) {
     const int button = active ? g.ActiveIdMouseButton : was_button;
     r.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
 
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const bool was_dragging = storage->GetBool(drag_key(id), false);
     bool dragging = was_dragging;
     if (button >= 0 && button < 3) {
         r.drag_button = button;
@@ -47,7 +54,9 @@ CanvasResponse canvas_widget(ImGuiID id, const Rect& rect) {
         dragging = false;
     }
     storage->SetBool(drag_key(id), dragging);
-    r.double_clicked = active && button == ImGuiMouseButton_Left && ImGui::GetMouseClickedCount(0) == 2;
+    // Reported with the click (on the release), so that the click rules of
+    // the same frame run first; a third click of a triple click is no double click.
+    r.double_clicked = r.clicked[ImGuiMouseButton_Left] && g.IO.MouseClickedLastCount[ImGuiMouseButton_Left] == 2;
     return r;
 }
 

@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include <optional>
+
 #include "model/geom.h"
 
 namespace corv {
@@ -14,7 +16,7 @@ struct CanvasResponse {
     bool hovered = false;  // the pointer is over the canvas and nothing covers it
     // Released over the canvas without a drag: primary, secondary, middle.
     bool clicked[3] = {false, false, false};
-    bool double_clicked = false;  // the press of the second click of a pair (primary)
+    bool double_clicked = false;  // the release of the second click of a pair (primary)
     bool drag_started = false;
     bool dragging = false;  // a drag runs in this frame (also in its first)
     bool drag_stopped = false;
@@ -22,7 +24,9 @@ struct CanvasResponse {
     Vec2 press_point;                                       // where that button went down
 };
 
-CanvasResponse canvas_widget(ImGuiID id, const Rect& rect);
+// Presses inside `hole` are left to a widget drawn over it later in the
+// frame (the inline text field).
+CanvasResponse canvas_widget(ImGuiID id, const Rect& rect, std::optional<Rect> hole = std::nullopt);
 
 // Gives the canvas the keyboard focus (the owner the keyboard routing
 // compares with the canvas id).

@@ -1,13 +1,12 @@
 #include "app/ui/canvas/paint_primitives.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "app/ui/canvas/diagram_text_rows.h"
 #include "app/ui/glyph_cache.h"
-#include "app/ui/ui_fonts.h"
 #include "app/ui/canvas/wrapped_text_cache.h"
 #include "model/text_measure.h"
 #include "model/triangulate.h"
@@ -63,35 +62,6 @@ std::size_t first_char_end(std::string_view s, std::size_t begin) {
     while (i < s.size() && continuation(s[i])) ++i;
     return std::min(i, s.size());
 }
-
-// Lays out and draws rows of diagram text, through the glyph cache or the
-// toolkit's font.
-struct Rows {
-    Painter& painter;
-    GlyphCache* glyphs;
-    ImFont* font;
-    float size;
-    bool bold;
-    ImU32 color;
-
-    Vec2 measure(std::string_view row) const {
-        if (glyphs) {
-            const LineMetrics m = glyphs->measure(row, size, bold);
-            return {m.width, m.height};
-        }
-        const ImVec2 e =
-            font->CalcTextSizeA(toolkit_text_size(font, size), FLT_MAX, 0.0f, row.data(), row.data() + row.size());
-        return {e.x, e.y};
-    }
-    void draw(std::string_view row, Vec2 at) const {
-        if (!finite(at)) return;
-        if (glyphs)
-            glyphs->draw(*painter.list, row, size, bold, at, color, painter.pixels_per_point);
-        else
-            painter.list->AddText(font, toolkit_text_size(font, size), {at.x, at.y}, color, row.data(),
-                                  row.data() + row.size());
-    }
-};
 
 // The range [first, last) of the n lines whose glyphs may reach into the
 // clip rectangle vertically; a line's glyphs stay within one font size of
@@ -208,9 +178,7 @@ void paint_text(Painter& painter, const ViewTransform& view, std::string_view te
     if (color.transparent() || !std::isfinite(s) || !finite(box) || !finite(view.origin)) return;
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
     const std::vector<std::string>& lines = wrapped_text_cache().lines(text, font_size, bold, box.width(), frame);
-    GlyphCache* glyphs = painter.glyphs && painter.glyphs->available(bold) ? painter.glyphs : nullptr;
-    if (glyphs && ImGui::GetCurrentContext()) glyphs->begin_frame(ImGui::GetFrameCount());
-    const Rows rows{painter, glyphs, glyphs ? nullptr : ImGui::GetFont(), s, bold, to_draw_color(color)};
+    const DiagramTextRows rows(painter, s, bold, to_draw_color(color));
     const Rect clip = painter.clip();
     // Glyphs reach at most about one font size beyond their advances.
     const float left = clip.min.x - s, right = clip.max.x + s;

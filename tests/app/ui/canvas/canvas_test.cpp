@@ -535,11 +535,12 @@ TEST_F(CanvasFrame, NodesBelowThreePixelsKeepTheirText) {
     fixed_view(1.0f);
     frame(Vec2{790, 590});
     EXPECT_EQ(vertices_of(to_draw_color(lod_node_color(n, 1.0f))), 4);
-    EXPECT_GT(vertices_of(text), 0);
-    app.text_edit.target = EditTarget::Node;  // the editor shows the text instead
+    const int painted = vertices_of(text);
+    EXPECT_GT(painted, 0);
+    app.text_edit.target = EditTarget::Node;  // the editor shows the text instead: once
     app.text_edit.id = n.id;
     frame(Vec2{790, 590});
-    EXPECT_EQ(vertices_of(text), 0);
+    EXPECT_EQ(vertices_of(text), painted);
     app.text_edit = {};
 
     n.w = 150.0f;
