@@ -17,6 +17,9 @@ CanvasResponse canvas_widget(ImGuiID id, const Rect& rect, std::optional<Rect> h
     const ImRect bb({rect.min.x, rect.min.y}, {rect.max.x, rect.max.y});
     ImGui::SetCursorScreenPos(bb.Min);
     ImGui::ItemSize(bb.GetSize());
+    // A fixed id is not hashed through the window's id stack, which is what
+    // keeps an active item alive from frame to frame.
+    ImGui::KeepAliveID(id);
     if (!ImGui::ItemAdd(bb, id)) return r;
 
     const bool was_active = g.ActiveId == id;
