@@ -71,6 +71,7 @@ protected:
         ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollWithMouse);
         canvas_ui(app, CANVAS_AREA);
         ImGui::End();
+        if (other_windows) other_windows();
         if (extra) extra();
         ImGui::Render();
         for (bool& k : io.KeysDown) k = false;
@@ -127,6 +128,7 @@ protected:
     std::optional<Vec2> mouse;
     bool buttons[3] = {false, false, false};
     Mods mods;
+    std::function<void()> other_windows;  // drawn after the canvas in every frame
 };
 
 }  // namespace corv::testing
