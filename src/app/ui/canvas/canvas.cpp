@@ -163,11 +163,15 @@ void paint_library_ghost(Painter& painter, const AppState& app, std::optional<Ve
     paint_shape_icon(painter, *app.library_drag, {*pointer - half, *pointer + half}, GHOST_FILL);
 }
 
-void paint_selection(ImDrawList& list, const AppState& app, const CanvasScene& scene) {
+void paint_selection(ImDrawList& list, const AppState& app, const CanvasScene& scene, const Rect& clip) {
     for (Id id : app.selection) {
         const Node* n = scene.find_node(id);
         if (!n) continue;
         const Rect b = node_screen_box(app.view, *n);
+        // A rubber band can select a whole large drawing: outlines out of view cost nothing.
+        if (b.max.x + 5.0f < clip.min.x || b.min.x - 5.0f > clip.max.x || b.max.y + 5.0f < clip.min.y ||
+            b.min.y - 5.0f > clip.max.y)
+            continue;
         stroke_rect(list, {{b.min.x - 3.0f, b.min.y - 3.0f}, {b.max.x + 3.0f, b.max.y + 3.0f}}, im_accent(), 3.0f, 1.5f);
     }
 }
@@ -387,7 +391,7 @@ void canvas_ui(AppState& app, const Rect& area) {
         paint_scene(painter, *scene, vt, text_skipped, label_skipped);
 
         // 18–23. Selection, handles and gesture feedback.
-        paint_selection(list, app, *scene);
+        paint_selection(list, app, *scene, painter.clip());
         paint_resize_handles(list, app, *scene);
         paint_connection_handles(list, app, *scene, hits);
         paint_selected_edge_ends(list, app, *scene, selected_edge);

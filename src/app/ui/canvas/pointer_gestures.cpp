@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -138,8 +139,9 @@ void end_rubber_band(AppState& app, const PointerState& in, const drag::RubberBa
             if (take(n)) collected.push_back(n.id);
     }
     if (in.shift || in.ctrl) {
+        std::unordered_set<Id> selected(app.selection.begin(), app.selection.end());
         for (Id id : collected)
-            if (!contains(app.selection, id)) app.selection.push_back(id);
+            if (selected.insert(id).second) app.selection.push_back(id);
     } else {
         app.selection = std::move(collected);
     }
