@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
 #include "app/ui/glyph_cache.h"
 #include "model/doc_ops.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/ui/canvas.h"
-#include "app/ui/canvas_scene.h"
+#include "app/ui/canvas/canvas.h"
+#include "app/ui/canvas/canvas_scene.h"
 #include "app/ui/glyph_cache.h"
 #include "model/doc_ops.h"
 

@@ -18,7 +18,7 @@
 
 #include "app/app_state.h"
 #include "app/open_save.h"
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
 #include "app/ui/glyph_cache.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"

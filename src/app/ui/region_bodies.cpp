@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
 #include "app/ui/panels/properties_panel.h"
 
 namespace corv {

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "app/undo.h"
-#include "app/ui/paint_doc.h"
+#include "app/ui/canvas/paint_doc.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
 #include "app/ui/widgets.h"
