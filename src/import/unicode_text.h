@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/utf8.h"  // append_utf8
+
 namespace corv {
 
 bool is_unicode_white_space(char32_t c);
@@ -17,7 +19,5 @@ std::string_view trim_white_space_end(std::string_view text);
 // Full lower-case mapping of every character; malformed bytes stay as they are.
 std::string unicode_lower(std::string_view text);
 
-// UTF-8 of one scalar value.
-void append_utf8(std::string& out, char32_t c);
 
 }  // namespace corv
