@@ -13,72 +13,24 @@
 #include "app/app_state.h"
 #include "app/text_edit_ops.h"
 #include "app/ui/canvas/canvas.h"
-#include "app/ui/glyph_cache.h"
+#include "bench/headless_canvas.h"
 #include "model/doc_ops.h"
 
 namespace corv {
 namespace {
 
-constexpr float WIDTH = 1280.0f, HEIGHT = 800.0f;
+using bench::HEIGHT;
+using bench::WIDTH;
 constexpr int COUNT = 100000;
 constexpr int BACKSPACE = 259;
 
-Doc grid_doc(int count) {
-    Doc d;
-    d.kind = DiagramKind::Flow;
-    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
-    const Style style = default_style();
-    for (int i = 0; i < count; ++i)
-        add_node(d, static_cast<Shape>(i % SHAPE_COUNT), static_cast<float>(i % cols) * 220.0f,
-                 static_cast<float>(i / cols) * 140.0f, "Element " + std::to_string(i), style);
-    for (int i = 0; i < count; ++i) {
-        const int next = (i % cols + 1 < cols) ? i + 1 : i + cols;
-        Edge e;
-        e.id = d.next_id++;
-        e.from = d.nodes[static_cast<std::size_t>(i)].id;
-        e.to = d.nodes[static_cast<std::size_t>(next % count)].id;
-        e.style.color = DEFAULT_STROKE;
-        e.style.width = 1.5f;
-        e.style.arrow_end = true;
-        e.style.font_size = 12.0f;
-        e.style.routing = static_cast<Routing>(i % 3);
-        if (i % 10 == 0) e.label = "ja";
-        d.edges.push_back(e);
-    }
-    return d;
-}
+Doc grid_doc(int count) { return bench::grid_doc(count, false); }
 
-struct Headless {
-    Headless() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(WIDTH, HEIGHT);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        io.KeyMap[ImGuiKey_Backspace] = BACKSPACE;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        diagram_glyphs().set_texture_hooks(
-            {[](int, int) { return reinterpret_cast<ImTextureID>(std::intptr_t{1}); },
-             [](ImTextureID, int, int, const std::uint8_t*) {}, [](ImTextureID) {}});
-    }
-    ~Headless() { ImGui::DestroyContext(); }
-
+struct Headless : bench::HeadlessCanvas {
+    Headless() { ImGui::GetIO().KeyMap[ImGuiKey_Backspace] = BACKSPACE; }
     void frame(AppState& app, ImVec2 mouse, bool down) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = mouse;
-        io.MouseDown[0] = down;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(WIDTH, HEIGHT));
-        ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollWithMouse);
-        canvas_ui(app, Rect{{0, 0}, {WIDTH, HEIGHT}});
-        ImGui::End();
-        ImGui::Render();
-        diagram_glyphs().upload();
-        io.KeysDown[BACKSPACE] = false;
+        HeadlessCanvas::frame(app, mouse, down);
+        ImGui::GetIO().KeysDown[BACKSPACE] = false;
     }
 };
 
