@@ -12,78 +12,22 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/ui/canvas.h"
-#include "app/ui/canvas_scene.h"
-#include "app/ui/glyph_cache.h"
-#include "model/doc_ops.h"
+#include "app/ui/canvas/canvas_scene.h"
+#include "bench/headless_canvas.h"
 
 namespace corv {
 namespace {
 
-constexpr float WIDTH = 1280.0f, HEIGHT = 800.0f;
-constexpr float STEP_X = 220.0f, STEP_Y = 140.0f;
+using bench::HEIGHT;
+using bench::STEP_X;
+using bench::STEP_Y;
+using bench::WIDTH;
 
-int columns(int count) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))); }
+int columns(int count) { return bench::grid_columns(count); }
+Doc grid_doc(int count, bool outlier) { return bench::grid_doc(count, true, outlier); }
 
-Doc grid_doc(int count, bool outlier) {
-    Doc d;
-    d.kind = DiagramKind::Flow;
-    const int cols = columns(count);
-    const Style style = default_style();
-    d.nodes.reserve(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i < count; ++i)
-        add_node(d, static_cast<Shape>(i % SHAPE_COUNT), static_cast<float>(i % cols) * STEP_X,
-                 static_cast<float>(i / cols) * STEP_Y, "Element " + std::to_string(i), style);
-    for (int i = 0; i < count; ++i) {
-        const int next = (i % cols + 1 < cols) ? i + 1 : i + cols;
-        Edge e;
-        e.id = d.next_id++;
-        e.from = d.nodes[static_cast<std::size_t>(i)].id;
-        e.to = d.nodes[static_cast<std::size_t>(next % count)].id;
-        e.style.color = DEFAULT_STROKE;
-        e.style.width = 1.5f;
-        e.style.arrow_end = true;
-        e.style.font_size = 12.0f;
-        e.style.dashed = i % 7 == 0;
-        e.style.routing = static_cast<Routing>(i % 3);
-        if (i % 10 == 0) e.label = "ja";
-        d.edges.push_back(e);
-    }
-    if (outlier) add_node(d, Shape::Rect, 1e8f, 1e8f, "far", style);
-    return d;
-}
-
-struct Headless {
-    Headless() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(WIDTH, HEIGHT);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        // Texture hooks that keep nothing, so canvas text takes the glyph-cache path.
-        diagram_glyphs().set_texture_hooks(
-            {[](int, int) { return reinterpret_cast<ImTextureID>(std::intptr_t{1}); },
-             [](ImTextureID, int, int, const std::uint8_t*) {}, [](ImTextureID) {}});
-    }
-    ~Headless() { ImGui::DestroyContext(); }
-
-    void frame(AppState& app) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(WIDTH * 0.5f + 3.0f, HEIGHT * 0.5f + 5.0f);
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(WIDTH, HEIGHT));
-        ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollWithMouse);
-        canvas_ui(app, Rect{{0, 0}, {WIDTH, HEIGHT}});
-        ImGui::End();
-        ImGui::Render();
-        diagram_glyphs().upload();
-    }
+struct Headless : bench::HeadlessCanvas {
+    void frame(AppState& app) { HeadlessCanvas::frame(app, bench::near_centre()); }
 };
 
 // Zoom 1 over the document's middle (a few dozen nodes and connectors in

@@ -18,8 +18,7 @@
 
 #include "app/app_state.h"
 #include "app/open_save.h"
-#include "app/ui/canvas.h"
-#include "app/ui/glyph_cache.h"
+#include "bench/headless_canvas.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
 
@@ -149,35 +148,7 @@ void huge_text_bench(benchmark::State& state, bool escapes) {
 void BM_SaveHugeText(benchmark::State& state) { huge_text_bench(state, false); }
 void BM_SaveHugeTextWithEscapes(benchmark::State& state) { huge_text_bench(state, true); }
 
-struct Headless {
-    static constexpr float WIDTH = 1280.0f, HEIGHT = 800.0f;
-    Headless() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(WIDTH, HEIGHT);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        diagram_glyphs().set_texture_hooks(
-            {[](int, int) { return reinterpret_cast<ImTextureID>(std::intptr_t{1}); },
-             [](ImTextureID, int, int, const std::uint8_t*) {}, [](ImTextureID) {}});
-    }
-    ~Headless() { ImGui::DestroyContext(); }
-
-    void frame(AppState& app) {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(WIDTH, HEIGHT));
-        ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollWithMouse);
-        canvas_ui(app, Rect{{0, 0}, {WIDTH, HEIGHT}});
-        ImGui::End();
-        ImGui::Render();
-        diagram_glyphs().upload();
-    }
-};
+using Headless = bench::HeadlessCanvas;
 
 // open_path on a saved file, then the first (fitted) canvas frame. The
 // peak is the resident size reached, less what the program held before.

@@ -9,7 +9,7 @@
 #include <imgui.h>
 
 #include "app/app_state.h"
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
 #include "app/ui/glyph_cache.h"
 #include "fuzz/decode_input.h"
 #include "model/ui_lang.h"

@@ -4,6 +4,7 @@
 #include "app/frame_logic.h"
 #include "app/frame_ui.h"
 #include "app/input_hook.h"
+#include "app/ui/canvas/frame_text_input.h"
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_fonts.h"
 
@@ -11,7 +12,10 @@ namespace corv {
 
 App::~App() { diagram_glyphs().set_texture_hooks({}); }
 
-void App::input_hook(RawInput& input) { corv::input_hook(*state_, input); }
+void App::input_hook(RawInput& input) {
+    corv::input_hook(*state_, input);
+    record_frame_text(input);
+}
 
 void App::frame_logic(FrameContext& frame) { corv::frame_logic(*state_, frame); }
 

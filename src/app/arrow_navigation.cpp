@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/ui/view.h"
+#include "app/ui/canvas/view.h"
 #include "model/doc_ops.h"
 
 namespace corv {

@@ -9,7 +9,7 @@
 #include "app/property_change.h"
 #include "app/text_edit_ops.h"
 #include "app/undo.h"
-#include "import/table_import_stub.h"
+#include "import/table_import.h"
 #include "layout/auto_layout.h"
 #include "model/colors.h"
 #include "model/doc_ops.h"

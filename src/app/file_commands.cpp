@@ -6,7 +6,7 @@
 #include "app/document_name.h"
 #include "app/open_save.h"
 #include "app/text_edit_ops.h"
-#include "import/table_import_stub.h"
+#include "import/table_import.h"
 #include "model/ui_lang.h"
 #include "templates/template.h"
 

@@ -15,7 +15,7 @@
 #include "app/selection_ops.h"
 #include "app/text_edit_ops.h"
 #include "app/undo.h"
-#include "app/ui/view.h"
+#include "app/ui/canvas/view.h"
 #include "model/doc_ops.h"
 
 namespace corv {

@@ -9,7 +9,7 @@
 #include "app/settings.h"
 #include "app/text_edit_ops.h"
 #include "app/undo.h"
-#include "import/table_import_stub.h"
+#include "import/table_import.h"
 #include "model/file_format.h"
 #include "model/ui_lang.h"
 #include "model/utf8.h"

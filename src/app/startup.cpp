@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <thread>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_font_prebuild.h"
 #include "app/ui/ui_fonts.h"
+#include "export/export_fonts.h"
 #include "app/ui/ui_style.h"
 #include "model/ui_lang.h"
 #include "model/utf8.h"
@@ -95,7 +98,9 @@ std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::
         diagram_glyphs().set_texture_hooks(
             {creation.textures.create, creation.textures.update, creation.textures.destroy});
     }
-    // 5. The export font preload thread comes with the export.
+    // 5. The one background thread: the export's fonts, so the first export
+    //    does not wait for them.
+    std::thread(preload_export_font_db).detach();
     // 6. Every other field keeps its start value from AppState's definition.
     // 7. The start-page samples, the demo mode, then the command-line file.
     fill_start_content(*app, file);

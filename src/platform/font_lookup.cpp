@@ -14,15 +14,10 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// fontconfig keeps its configuration and caches until FcFini; releasing them
-// at exit keeps leak checkers quiet. Every lookup ends before exit begins
-// (font loading finishes in function statics and a joined thread).
-bool fontconfig_ready() {
-    if (!FcInit()) return false;
-    static const bool released_at_exit = std::atexit([] { FcFini(); }) == 0;
-    (void)released_at_exit;
-    return true;
-}
+// fontconfig's configuration lives until the process ends: the export's
+// renderer and GTK hold on to it, so it is never released (FcFini would
+// assert on their caches); the sanitizer run suppresses exactly that leak.
+bool fontconfig_ready() { return FcInit(); }
 
 }  // namespace
 

@@ -114,35 +114,47 @@ TEST_F(ClipboardCommands, AnotherProgramsCopyMakesThePrivateCopyStale) {
     EXPECT_FALSE(paste_internal(app));
 }
 
-TEST_F(ClipboardCommands, AFailedImageCopyKeepsThePrivateCopyAndReportsTheFailure) {
+TEST_F(ClipboardCommands, CopyingElementsAlsoPutsTheirPictureThere) {
     AppState app = two_connected_and_one_more();
     copy_selection(app);
-    ASSERT_TRUE(app.error);
-    EXPECT_EQ(*app.error, "Copying as an image is not available yet.");
-    EXPECT_EQ(app.status, "Copied.");
+    EXPECT_FALSE(app.error);
+    EXPECT_EQ(app.status, "Copied (also as image on the clipboard).");
     EXPECT_TRUE(paste_internal(app));
-
-    // The same when the clipboard refuses the write as well.
-    AppState refused = two_connected_and_one_more();
-    fake().fail_next_write("busy");
-    copy_selection(refused);
-    EXPECT_TRUE(refused.clipboard);
-    EXPECT_EQ(refused.status, "Copied.");
-    EXPECT_TRUE(paste_internal(refused));
 }
 
-TEST_F(ClipboardCommands, CopyingTheWholeDiagramAsImageFailsIntoTheErrorOnly) {
+TEST_F(ClipboardCommands, AFailedWriteKeepsThePrivateCopyAndReportsTheFailure) {
+    AppState app = two_connected_and_one_more();
+    fake().fail_next_write("busy");
+    copy_selection(app);
+    EXPECT_TRUE(app.clipboard);
+    EXPECT_EQ(app.error, "busy");
+    EXPECT_EQ(app.status, "Copied.");
+    EXPECT_TRUE(paste_internal(app));
+}
+
+TEST_F(ClipboardCommands, CopyingTheWholeDiagramAsImage) {
     AppState app = two_connected_and_one_more();
     copy_selection(app);
     app.error.reset();
     app.status = "before";
     app.selection.clear();
     const std::optional<ClipboardContent> kept = app.clipboard;
+
+    // A failure goes into the error only and leaves the copy pasteable.
+    fake().fail_next_write("busy");
     copy_selection(app);
-    EXPECT_EQ(app.error, "Copying as an image is not available yet.");
+    EXPECT_EQ(app.error, "busy");
     EXPECT_EQ(app.status, "before");
     EXPECT_EQ(app.clipboard, kept);
-    EXPECT_TRUE(paste_internal(app));  // nothing was written
+    EXPECT_TRUE(paste_internal(app));
+
+    // The picture replaces the elements on the clipboard.
+    app.error.reset();
+    app.selection.clear();  // the paste selected what it added
+    copy_selection(app);
+    EXPECT_FALSE(app.error);
+    EXPECT_EQ(app.status, "Diagram copied as image – paste into Word, PowerPoint or mail.");
+    EXPECT_FALSE(paste_internal(app));
 }
 
 TEST_F(ClipboardCommands, DuplicateKeepsTheEarlierCopyPasteable) {
@@ -198,7 +210,8 @@ TEST_F(ClipboardCommands, TabsMakeATableOnlyOverTwoLines) {
     paste_text(app, "a\tb\nc\td", false);
     EXPECT_TRUE(app.doc.nodes.empty());
     EXPECT_TRUE(app.undo.empty());
-    EXPECT_TRUE(app.error);  // the table import answers
+    EXPECT_TRUE(app.import_dialog);  // the table import takes it
+    EXPECT_FALSE(app.error);
 
     paste_text(app, " \r\n\t", false);
     EXPECT_TRUE(app.doc.nodes.empty());

@@ -90,10 +90,18 @@ TEST_F(OpenSave, TablePathsGoToTheTableImportAndTouchNothingElse) {
         const fs::path file = write(name, doc_to_json(sample_doc()));
         const Observed before = observe(app);
         app.error.reset();
+        app.import_dialog.reset();
         open_path(app, file);
-        ASSERT_TRUE(app.error.has_value());
-        EXPECT_TRUE(app.error->starts_with("The table could not be read:\n")) << *app.error;
-        EXPECT_GT(app.error->size(), std::string_view("The table could not be read:\n").size());
+        // Text tables read the JSON as rows; workbooks refuse it.
+        const std::string_view ext = fs::path(name).extension().native();
+        if (ext == ".CSV" || ext == ".txt" || ext == ".tsv") {
+            EXPECT_TRUE(app.import_dialog.has_value());
+            EXPECT_FALSE(app.error.has_value());
+        } else {
+            ASSERT_TRUE(app.error.has_value());
+            EXPECT_TRUE(app.error->starts_with("The table could not be read:\n")) << *app.error;
+            EXPECT_GT(app.error->size(), std::string_view("The table could not be read:\n").size());
+        }
         EXPECT_TRUE(observe(app) == before);
     }
     LangScope german(0);

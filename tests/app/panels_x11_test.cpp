@@ -98,9 +98,11 @@ TEST_F(PanelsWindowTest, FlowchartCardLibraryShapeGermanAndSave) {
     // The library is on the left now: its first tile (a rectangle), clicked.
     EXPECT_TRUE(near(pixel(5, 400), START_PAGE_BG));
     click(38, 105);
-    // A second shape dragged onto the canvas.
-    pointer("mousemove --window " + program_->window() + " 98 155 mousedown 1 mousemove_relative 20 20 "
-            "mousemove_relative 200 60 mousemove --window " + program_->window() + " 700 300 sleep 0.2 mouseup 1");
+    // A second shape, the ellipse, dragged onto the canvas.
+    // Each step waits for a frame or two: the program sees where the pointer is per frame.
+    pointer("mousemove --window " + program_->window() + " 38 155 sleep 0.3 mousedown 1 sleep 0.2 "
+            "mousemove_relative 20 20 sleep 0.2 mousemove_relative 200 60 sleep 0.2 mousemove --window " +
+            program_->window() + " 800 300 sleep 0.3 mouseup 1");
 
     // German from the menu's language submenu.
     click(27, 21);
@@ -141,9 +143,11 @@ TEST_F(PanelsWindowTest, FlowchartCardLibraryShapeGermanAndSave) {
     const Result<Doc> doc = doc_from_json(read_text(target));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->kind, DiagramKind::Flow);
-    // The flowchart sample has eight elements; the library added one more
-    // by the click (the drop adds another once the canvas takes drops).
-    EXPECT_TRUE(doc->nodes.size() == 9u || doc->nodes.size() == 10u) << doc->nodes.size();
+    // The flowchart sample has eight elements; the library added one by the
+    // click and one by the drop, at the point of release.
+    ASSERT_EQ(doc->nodes.size(), 10u);
+    EXPECT_EQ(doc->nodes[8].shape, Shape::Rect);
+    EXPECT_EQ(doc->nodes[9].shape, Shape::Ellipse);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <imgui.h>
 
-#include "app/ui/canvas.h"
+#include "app/ui/canvas/canvas.h"
+#include "app/ui/panels/properties_panel.h"
 #include "app/ui/panels/shape_library.h"
 #include "app/ui/panels/start_page.h"
 #include "app/ui/panels/status_bar.h"
@@ -10,14 +11,12 @@
 
 namespace corv {
 
-// Empty until its panel exists; the region around it is laid out, filled
-// and shown by its rules already.
-void right_panel(AppState&) {}
-
 void top_bar(AppState& app) { toolbar(app); }
 void bottom_bar(AppState& app) { status_bar(app); }
 void left_panel(AppState& app) { shape_library(app); }
 void start_page_column(AppState& app) { start_page_body(app); }
+
+void right_panel(AppState& app) { properties_panel(app); }
 
 void canvas_area(AppState& app) {
     const ImVec2 pos = ImGui::GetWindowPos();

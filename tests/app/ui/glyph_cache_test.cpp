@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/ui/glyph_cache.h"
-#include "app/ui/paint_primitives.h"
+#include "app/ui/canvas/paint_primitives.h"
 #include "headless_imgui.h"
 #include "model/fonts.h"
 #include "model/text_measure.h"

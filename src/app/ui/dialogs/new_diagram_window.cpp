@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/ui/dialogs/button_row.h"
-#include "app/ui/paint_doc.h"
+#include "app/ui/canvas/paint_doc.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/widgets.h"
 #include "model/themes.h"

@@ -5,15 +5,19 @@
 #include "app/app_state.h"
 #include "app/file_commands.h"
 #include "app/text_edit_ops.h"
-#include "import/table_import_stub.h"
+#include "export/export_format.h"
+#include "import/table_import.h"
 #include "model/ui_lang.h"
 
 namespace corv {
 
-bool table_import_available() { return false; }
-bool export_available() { return false; }
+bool table_import_available() { return true; }
+bool export_available() { return true; }
 
-const char* exchange_format_label() { return "draw.io"; }
+const char* exchange_format_label() {
+    static const std::string label(format_label(Format::Drawio));
+    return label.c_str();
+}
 
 const char* not_available_text() {
     return tr("Noch nicht verfügbar – kommt mit einer späteren Version.", "Not available yet – coming in a later version.");

@@ -9,7 +9,7 @@
 
 #include "app/connect_elements.h"
 #include "app/file_commands.h"
-#include "app/ui/paint_doc.h"
+#include "app/ui/canvas/paint_doc.h"
 #include "app/ui/panels/control_log.h"
 #include "app/ui/panels/panel_widgets.h"
 #include "app/ui/panels/pending_features.h"

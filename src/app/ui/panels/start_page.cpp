@@ -9,7 +9,7 @@
 
 #include "app/file_commands.h"
 #include "app/ui/dialogs/new_diagram_window.h"
-#include "app/ui/paint_doc.h"
+#include "app/ui/canvas/paint_doc.h"
 #include "app/ui/panels/control_log.h"
 #include "app/ui/panels/menu_items.h"
 #include "app/ui/panels/panel_widgets.h"

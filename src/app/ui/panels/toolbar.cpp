@@ -8,7 +8,7 @@
 #include "app/add_elements.h"
 #include "app/file_commands.h"
 #include "app/selection_ops.h"
-#include "app/ui/canvas_widget.h"
+#include "app/ui/canvas/canvas_widget.h"
 #include "app/ui/panels/control_log.h"
 #include "app/ui/panels/main_menu.h"
 #include "app/ui/panels/panel_widgets.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/canvas_widget.h"
+#include "app/ui/canvas/canvas_widget.h"
 #include "app/ui/panels/pending_features.h"
 #include "controls_harness.h"
 

@@ -1,0 +1,597 @@
+#include "app/ui/canvas/canvas_scene.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "app/ui/canvas/paint_cache.h"
+#include "model/hit_test.h"
+#include "model/route_bounds.h"
+
+namespace corv {
+
+namespace {
+
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool same(const Style& a, const Style& b) {
+    return a.fill == b.fill && a.stroke == b.stroke && a.text == b.text &&
+           same(a.stroke_width, b.stroke_width) && same(a.font_size, b.font_size) && a.bold == b.bold &&
+           a.dashed == b.dashed && a.shadow == b.shadow;
+}
+
+bool same(const EdgeStyle& a, const EdgeStyle& b) {
+    return a.color == b.color && same(a.width, b.width) && a.dashed == b.dashed &&
+           a.arrow_end == b.arrow_end && a.arrow_start == b.arrow_start && a.routing == b.routing &&
+           same(a.font_size, b.font_size);
+}
+
+// What a node's own geometry is built from.
+bool same_shape_and_box(const Node& a, const Node& b) {
+    return a.shape == b.shape && same(a.x, b.x) && same(a.y, b.y) && same(a.w, b.w) && same(a.h, b.h);
+}
+
+// What a route reads of an end node.
+bool same_route_input(const Node& a, const Node& b) { return same_shape_and_box(a, b) && a.role == b.role; }
+
+bool same(const Node& a, const Node& b) {
+    return a.id == b.id && same_route_input(a, b) && a.text == b.text && same(a.style, b.style);
+}
+
+bool same(const Edge& a, const Edge& b) {
+    return a.id == b.id && a.from == b.from && a.to == b.to && a.label == b.label && same(a.style, b.style);
+}
+
+SceneNode build_node(const Node& n) {
+    const Rect box = node_box(n);
+    SceneNode s;
+    s.outline = shape_outline(n.shape, box);
+    s.decorations = shape_decorations(n.shape, box);
+    s.person_parts = person_parts(n.shape, box);
+    s.text_box = shape_text_box(n.shape, box);
+    return s;
+}
+
+SceneEdge build_edge(const Doc& doc, const NodeIndex& index, const Edge& e) {
+    SceneEdge s;
+    s.route = edge_route(doc, index, e);
+    if (!s.route || s.route->empty()) return s;
+    s.line = shorten_for_arrows(*s.route, e.style);
+    s.bounds = route_bounds(*s.route);
+    if (!e.label.empty()) s.label_box = edge_label_box(e.label, e.style.font_size, route_half_point(*s.route));
+    return s;
+}
+
+const Node* node_of(const Doc& doc, const NodeIndex& index, Id id) {
+    const auto i = index.find(id);
+    return i ? &doc.nodes[*i] : nullptr;
+}
+
+// Whether the old entry of a connector still holds: the same connector
+// between end nodes that route the same, under the same document rules.
+bool edge_reusable(const CanvasScene& old, const Doc& doc, const NodeIndex& index, std::size_t i) {
+    if (i >= old.doc.edges.size()) return false;
+    const Edge& e = doc.edges[i];
+    const Edge& was = old.doc.edges[i];
+    if (!same(e, was) || doc.kind != old.doc.kind || doc.dir != old.doc.dir) return false;
+    const Node* s = node_of(doc, index, e.from);
+    const Node* t = node_of(doc, index, e.to);
+    const Node* s0 = old.find_node(e.from);
+    const Node* t0 = old.find_node(e.to);
+    if (!s || !t || !s0 || !t0) return !s0 == !s && !t0 == !t && (!s || !t);
+    return same_route_input(*s, *s0) && same_route_input(*t, *t0);
+}
+
+// A tolerance grown so that rounding at any magnitude never turns a hit
+// into a miss when boxes are compared with it.
+float slack(float t, Vec2 p) { return t * 1.01f + 1e-3f * std::max({std::abs(p.x), std::abs(p.y), 1.0f}); }
+
+// Whether a connector with these bounds, label box and route could be
+// within `t` of p. Grown generously so that rounding never rejects a hit.
+bool edge_near(const SceneEdge& e, Vec2 p, float t) {
+    if (e.label_box) {
+        const Rect& b = *e.label_box;
+        if (p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y) return true;
+    }
+    if (!e.route || e.route->size() < 2) return false;
+    const float m = slack(t, p);
+    const Rect& b = e.bounds;
+    // Written so that a value that is not a number keeps the connector.
+    return !(p.x < b.min.x - m || p.x > b.max.x + m || p.y < b.min.y - m || p.y > b.max.y + m);
+}
+
+bool paints(const SceneEdge& s) { return s.route && !s.route->empty(); }
+
+// Where a connector is filed: none without a route; a box that is not
+// finite (so every query returns it) when its style is not.
+std::optional<Rect> edge_box(const SceneEdge& s, const EdgeStyle& st) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    if (!paints(s)) return std::nullopt;
+    if (!std::isfinite(st.width) || !std::isfinite(st.font_size)) return Rect{{inf, inf}, {-inf, -inf}};
+    Rect b = s.bounds;
+    if (s.label_box) {
+        b.min = {std::min(b.min.x, s.label_box->min.x), std::min(b.min.y, s.label_box->min.y)};
+        b.max = {std::max(b.max.x, s.label_box->max.x), std::max(b.max.y, s.label_box->max.y)};
+    }
+    return b;
+}
+
+// How far one connector's paint reaches beyond its box; zeros for one the
+// grid returns anyway or never.
+struct Reach {
+    float width = 0.0f, arrow = 0.0f, font = 0.0f;
+};
+
+Reach reach_of(const SceneEdge& s, const EdgeStyle& st) {
+    if (!paints(s) || !std::isfinite(st.width) || !std::isfinite(st.font_size)) return {};
+    Reach r;
+    r.width = std::abs(st.width);
+    if (st.arrow_end || st.arrow_start) r.arrow = 1.1f * std::abs(2.2f * st.width + 7.0f);
+    if (s.label_box) r.font = std::abs(st.font_size);
+    return r;
+}
+
+void grow_reach(CanvasScene& scene, const Reach& r) {
+    scene.max_edge_width = std::max(scene.max_edge_width, r.width);
+    scene.max_arrow_reach = std::max(scene.max_arrow_reach, r.arrow);
+    scene.max_label_font = std::max(scene.max_label_font, r.font);
+}
+
+// Whether dropping this reach may lower a maximum.
+bool holds_a_maximum(const CanvasScene& scene, const Reach& r) {
+    return (r.width > 0.0f && r.width >= scene.max_edge_width) || (r.arrow > 0.0f && r.arrow >= scene.max_arrow_reach) ||
+           (r.font > 0.0f && r.font >= scene.max_label_font);
+}
+
+void recompute_reach(CanvasScene& scene) {
+    scene.max_edge_width = scene.max_arrow_reach = scene.max_label_font = 0.0f;
+    const Doc& doc = scene.doc;
+    for (std::size_t i = 0; i < scene.edges.size(); ++i) grow_reach(scene, reach_of(scene.edges[i], doc.edges[i].style));
+}
+
+// Both end positions of a connector that routes.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ends_of(const Doc& doc, const NodeIndex& index, std::size_t i) {
+    const Edge& e = doc.edges[i];
+    const auto s = index.find(e.from);
+    const auto t = index.find(e.to);
+    if (!s || !t) return std::nullopt;
+    return std::pair{static_cast<std::uint32_t>(*s), static_cast<std::uint32_t>(*t)};
+}
+
+void index_edge_ends(CanvasScene& scene) {
+    const Doc& doc = scene.doc;
+    std::vector<std::uint32_t> start(doc.nodes.size() + 1, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ends(doc.edges.size());
+    std::vector<bool> routed(doc.edges.size(), false);
+    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+        const auto e = ends_of(doc, scene.index, i);
+        if (!e) continue;
+        routed[i] = true;
+        ends[i] = *e;
+        ++start[e->first + 1];
+        if (e->second != e->first) ++start[e->second + 1];
+    }
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<std::uint32_t> of(start.back());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::uint32_t i = 0; i < doc.edges.size(); ++i) {
+        if (!routed[i]) continue;
+        of[fill[ends[i].first]++] = i;
+        if (ends[i].second != ends[i].first) of[fill[ends[i].second]++] = i;
+    }
+    scene.edge_start = std::move(start);
+    scene.edge_of = std::move(of);
+    scene.edge_extra.clear();
+}
+
+void add_edge_ends(CanvasScene& scene, std::size_t i) {
+    const auto e = ends_of(scene.doc, scene.index, i);
+    if (!e) return;
+    auto& extra = scene.edge_extra;
+    for (std::uint32_t node : {e->first, e->second}) {
+        const std::pair<std::uint32_t, std::uint32_t> entry{node, static_cast<std::uint32_t>(i)};
+        const auto at = std::lower_bound(extra.begin(), extra.end(), entry);
+        if (at == extra.end() || *at != entry) extra.insert(at, entry);
+    }
+}
+
+template <class F>
+void each_edge_at(const CanvasScene& scene, std::size_t node, F&& f) {
+    for (std::uint32_t k = scene.edge_start[node]; k < scene.edge_start[node + 1]; ++k) f(scene.edge_of[k]);
+    const auto& extra = scene.edge_extra;
+    const auto from = std::lower_bound(extra.begin(), extra.end(), std::pair{static_cast<std::uint32_t>(node), 0u});
+    for (auto it = from; it != extra.end() && it->first == node; ++it) f(it->second);
+}
+
+void index_scene(CanvasScene& scene) {
+    const Doc& doc = scene.doc;
+    std::vector<Rect> node_boxes;
+    node_boxes.reserve(doc.nodes.size());
+    for (const Node& n : doc.nodes) node_boxes.push_back(node_box(n));
+    scene.node_grid = SpatialGrid(node_boxes);
+    std::vector<std::optional<Rect>> edge_boxes;
+    edge_boxes.reserve(doc.edges.size());
+    for (std::size_t i = 0; i < doc.edges.size(); ++i)
+        edge_boxes.push_back(edge_box(scene.edges[i], doc.edges[i].style));
+    scene.edge_grid = SpatialGrid(edge_boxes);
+    recompute_reach(scene);
+    index_edge_ends(scene);
+    scene.unrouted.clear();
+    for (std::size_t i = 0; i < scene.edges.size(); ++i)
+        if (!scene.edges[i].route) scene.unrouted.push_back(static_cast<std::uint32_t>(i));
+}
+
+// The whole scene again, reusing the entries whose inputs did not change
+// at their position.
+void rebuild(CanvasScene& scene, const Doc& doc) {
+    const Doc& was = scene.doc;  // read only: writing would copy its chunks
+    CanvasScene next;
+    next.index = NodeIndex(doc.nodes);
+    next.nodes.reserve(doc.nodes.size());
+    for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
+        const Node& n = doc.nodes[i];
+        if (scene.built && i < was.nodes.size() && i < scene.nodes.size() && same_shape_and_box(n, was.nodes[i]))
+            next.nodes.push_back(std::move(scene.nodes[i]));
+        else
+            next.nodes.push_back(build_node(n));
+    }
+    next.edges.reserve(doc.edges.size());
+    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+        if (scene.built && i < scene.edges.size() && edge_reusable(scene, doc, next.index, i))
+            next.edges.push_back(std::move(scene.edges[i]));
+        else
+            next.edges.push_back(build_edge(doc, next.index, doc.edges[i]));
+    }
+    next.doc = doc;
+    index_scene(next);
+    next.built = true;
+    scene = std::move(next);
+}
+
+// What differs between the scene's document and `doc`, found through the
+// chunks that are not shared.
+struct Changes {
+    bool any = false;
+    bool rechunked = false;  // some chunks are not shared (their values may still be equal)
+    bool whole = false;  // rebuild everything: nodes shifted or renamed, routing rules changed, or most of it
+    std::vector<std::uint32_t> nodes;  // changed, at the same position and id
+    std::vector<std::uint32_t> edges;  // changed or added
+};
+
+template <class T, class Same>
+bool diff_chunks(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Same same_at,
+                 std::vector<std::uint32_t>& out, bool& rechunked) {
+    const std::size_t n = std::min(a.size(), b.size());
+    const std::size_t chunks = std::min(a.chunk_count(), b.chunk_count());
+    for (std::size_t k = 0; k < chunks; ++k) {
+        if (a.chunk_id(k) == b.chunk_id(k)) continue;
+        rechunked = true;
+        const std::size_t end = std::min(n, (k + 1) * ChunkedVector<T>::CHUNK_SIZE);
+        for (std::size_t i = k * ChunkedVector<T>::CHUNK_SIZE; i < end; ++i) {
+            if (same_at(i)) continue;
+            out.push_back(static_cast<std::uint32_t>(i));
+            if (out.size() > budget) return false;
+        }
+    }
+    return true;
+}
+
+Changes find_changes(const Doc& was, const Doc& doc) {
+    Changes c;
+    c.any = was.kind != doc.kind || was.next_id != doc.next_id || was.theme != doc.theme || was.dir != doc.dir ||
+            was.auto_layout != doc.auto_layout || !same(was.gap, doc.gap) ||
+            was.nodes.size() != doc.nodes.size() || was.edges.size() != doc.edges.size();
+    // Past this many changes rebuilding everything costs about the same.
+    const std::size_t budget = (doc.nodes.size() + doc.edges.size()) / 8 + 64;
+    const std::size_t added = doc.nodes.size() - std::min(doc.nodes.size(), was.nodes.size());
+    if (was.kind != doc.kind || was.dir != doc.dir || added > budget) {
+        c.any = c.whole = true;
+        return c;
+    }
+    bool renamed = false;
+    const bool nodes_within = diff_chunks(was.nodes, doc.nodes, budget, [&](std::size_t i) {
+        const Node& a = was.nodes[i];
+        const Node& b = doc.nodes[i];
+        if (a.id != b.id) renamed = true;
+        return same(a, b);
+    }, c.nodes, c.rechunked);
+    if (!nodes_within || renamed) {
+        c.any = c.whole = true;
+        return c;
+    }
+    const bool edges_within = diff_chunks(was.edges, doc.edges, budget - c.nodes.size(), [&](std::size_t i) {
+        return same(was.edges[i], doc.edges[i]);
+    }, c.edges, c.rechunked);
+    for (std::size_t i = was.edges.size(); edges_within && i < doc.edges.size(); ++i)
+        c.edges.push_back(static_cast<std::uint32_t>(i));
+    if (!edges_within || c.nodes.size() + c.edges.size() + added > budget) c.whole = true;
+    c.any = c.any || !c.nodes.empty() || !c.edges.empty();
+    return c;
+}
+
+// Nodes added or removed at the end: the id index, the entries and the
+// connectors whose ends appear or vanish. Adds those connectors to `dirty`
+// and to `rewired` (their ends are filed anew).
+void resize_nodes(CanvasScene& scene, const Doc& doc, std::vector<std::uint32_t>& dirty,
+                  std::vector<std::uint32_t>& rewired) {
+    const Doc& old = scene.doc;
+    const std::size_t was = old.nodes.size(), now = doc.nodes.size();
+    for (std::size_t p = now; p < was; ++p) each_edge_at(scene, p, [&](std::uint32_t j) { dirty.push_back(j); });
+    std::vector<Id> gained;
+    for (std::size_t p = was; p < now; ++p)
+        if (!scene.index.find(doc.nodes[p].id)) gained.push_back(doc.nodes[p].id);
+    std::sort(gained.begin(), gained.end());
+    const auto has = [&](Id id) { return std::binary_search(gained.begin(), gained.end(), id); };
+    for (std::uint32_t j : scene.unrouted) {
+        if (j >= old.edges.size() || j >= doc.edges.size()) continue;
+        const Edge& e = doc.edges[j];
+        if (has(e.from) || has(e.to)) {
+            dirty.push_back(j);
+            rewired.push_back(j);
+        }
+    }
+    scene.index = NodeIndex(doc.nodes);
+    scene.nodes.resize(std::min(was, now));
+    scene.node_grid.resize(now);
+    for (std::size_t p = was; p < now; ++p) {
+        scene.nodes.push_back(build_node(doc.nodes[p]));
+        scene.node_grid.place(static_cast<std::uint32_t>(p), node_box(doc.nodes[p]));
+    }
+    scene.edge_start.resize(now + 1, scene.edge_start.back());
+}
+
+// Brings the entries of the changed nodes and connectors up to date; the
+// nodes the scene was built with keep their ids and positions.
+void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
+    const Doc& old = scene.doc;  // read only: writing would copy its chunks
+    const std::size_t old_edges = old.edges.size();
+    std::vector<std::uint32_t> dirty = c.edges;
+    std::vector<std::uint32_t> rewired;
+    bool ends_changed = false;
+    for (std::uint32_t j : c.edges) {
+        if (j >= old_edges) {
+            ends_changed = true;
+            continue;
+        }
+        const Edge& a = old.edges[j];
+        const Edge& b = doc.edges[j];
+        if (a.from != b.from || a.to != b.to) ends_changed = true;
+        if (a.id != b.id) scene.edge_index.reset();
+    }
+    if (ends_changed) rewired = c.edges;
+    if (doc.edges.size() != old_edges) scene.edge_index.reset();
+    const bool nodes_resized = doc.nodes.size() != old.nodes.size();
+    if (nodes_resized) resize_nodes(scene, doc, dirty, rewired);
+    for (std::uint32_t i : c.nodes) {
+        const Node& n = doc.nodes[i];
+        const Node& was = old.nodes[i];
+        if (!same_shape_and_box(n, was)) {
+            scene.nodes[i] = build_node(n);
+            scene.node_grid.place(i, node_box(n));
+        }
+        if (!same_route_input(n, was)) each_edge_at(scene, i, [&](std::uint32_t j) { dirty.push_back(j); });
+    }
+
+    bool lowered = false;
+    for (std::size_t j = doc.edges.size(); j < old_edges; ++j)
+        lowered = lowered || holds_a_maximum(scene, reach_of(scene.edges[j], old.edges[j].style));
+    std::vector<Reach> before;
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    while (!dirty.empty() && dirty.back() >= doc.edges.size()) dirty.pop_back();
+    before.reserve(dirty.size());
+    for (std::uint32_t j : dirty)
+        before.push_back(j < old_edges ? reach_of(scene.edges[j], old.edges[j].style) : Reach{});
+
+    scene.doc = doc;
+    scene.edges.resize(doc.edges.size());
+    scene.edge_grid.resize(doc.edges.size());
+    for (std::size_t k = 0; k < dirty.size(); ++k) {
+        const std::uint32_t j = dirty[k];
+        const Edge& e = doc.edges[j];
+        SceneEdge& s = scene.edges[j];
+        s = build_edge(doc, scene.index, e);
+        if (const auto box = edge_box(s, e.style)) scene.edge_grid.place(j, *box);
+        else scene.edge_grid.remove(j);
+        if (!s.route) scene.unrouted.push_back(j);
+        const Reach now = reach_of(s, e.style);
+        const Reach& was = before[k];
+        if (holds_a_maximum(scene, was) && (now.width < was.width || now.arrow < was.arrow || now.font < was.font))
+            lowered = true;
+        grow_reach(scene, now);
+    }
+    if (lowered) recompute_reach(scene);
+
+    if (!rewired.empty()) {
+        for (std::uint32_t j : rewired)
+            if (j < doc.edges.size()) add_edge_ends(scene, j);
+        // Stale pairs only cost a needless rebuild; too many of them cost time.
+        if (scene.edge_extra.size() > 4096 + doc.edges.size() / 16) index_edge_ends(scene);
+    }
+    if (nodes_resized || doc.edges.size() < old_edges || !dirty.empty()) {
+        auto& u = scene.unrouted;
+        std::sort(u.begin(), u.end());
+        u.erase(std::unique(u.begin(), u.end()), u.end());
+        std::erase_if(u, [&](std::uint32_t j) { return j >= scene.edges.size() || scene.edges[j].route; });
+    }
+}
+
+bool same_points(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!same(a[i].x, b[i].x) || !same(a[i].y, b[i].y)) return false;
+    return true;
+}
+
+bool same(const Rect& a, const Rect& b) {
+    return same(a.min.x, b.min.x) && same(a.min.y, b.min.y) && same(a.max.x, b.max.x) && same(a.max.y, b.max.y);
+}
+
+template <class T, class Same>
+bool same_optional(const std::optional<T>& a, const std::optional<T>& b, Same same_value) {
+    return a.has_value() == b.has_value() && (!a || same_value(*a, *b));
+}
+
+bool same_grid(const SpatialGrid& a, const SpatialGrid& b) {
+    if (a.size() != b.size()) return false;
+    for (std::uint32_t i = 0; i < a.size(); ++i)
+        if (!same_optional(a.box(i), b.box(i), [](const Rect& x, const Rect& y) { return same(x, y); })) return false;
+    return true;
+}
+
+// Debug builds compare each update with a fresh build, on documents small
+// enough to rebuild every frame.
+[[maybe_unused]] constexpr std::size_t CHECKED_SIZE = 20000;
+
+void check(const CanvasScene& scene, const Doc& doc) {
+#ifndef NDEBUG
+    if (doc.nodes.size() + doc.edges.size() > CHECKED_SIZE) return;
+    CanvasScene fresh;
+    rebuild(fresh, doc);
+    assert(same_scene(scene, fresh));
+#else
+    (void)scene;
+    (void)doc;
+#endif
+}
+
+}  // namespace
+
+const Node* CanvasScene::find_node(Id id) const { return node_of(doc, index, id); }
+
+std::optional<std::size_t> CanvasScene::find_edge(Id id) const {
+    if (!edge_index) {
+        std::vector<Id> ids;
+        ids.reserve(doc.edges.size());
+        for (const Edge& e : doc.edges) ids.push_back(e.id);
+        edge_index.emplace(ids);
+    }
+    const std::uint32_t i = edge_index->find(id);
+    if (i == IdIndex::NONE) return std::nullopt;
+    return i;
+}
+
+bool same_bits(const Doc& a, const Doc& b) {
+    if (a.kind != b.kind || a.next_id != b.next_id || a.theme != b.theme || a.dir != b.dir ||
+        a.auto_layout != b.auto_layout || !same(a.gap, b.gap) || a.nodes.size() != b.nodes.size() ||
+        a.edges.size() != b.edges.size())
+        return false;
+    for (std::size_t i = 0; i < a.nodes.size(); ++i)
+        if (!same(a.nodes[i], b.nodes[i])) return false;
+    for (std::size_t i = 0; i < a.edges.size(); ++i)
+        if (!same(a.edges[i], b.edges[i])) return false;
+    return true;
+}
+
+bool same_scene(const CanvasScene& a, const CanvasScene& b) {
+    if (a.built != b.built || !same_bits(a.doc, b.doc) || a.nodes.size() != b.nodes.size() ||
+        a.edges.size() != b.edges.size())
+        return false;
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        const SceneNode& x = a.nodes[i];
+        const SceneNode& y = b.nodes[i];
+        if (!same_points(x.outline, y.outline) || !same(x.text_box, y.text_box) ||
+            x.decorations.size() != y.decorations.size() || x.person_parts.size() != y.person_parts.size())
+            return false;
+        for (std::size_t k = 0; k < x.decorations.size(); ++k)
+            if (!same_points(x.decorations[k], y.decorations[k])) return false;
+        for (std::size_t k = 0; k < x.person_parts.size(); ++k)
+            if (!same_points(x.person_parts[k], y.person_parts[k])) return false;
+    }
+    for (std::size_t i = 0; i < a.edges.size(); ++i) {
+        const SceneEdge& x = a.edges[i];
+        const SceneEdge& y = b.edges[i];
+        if (!same_optional(x.route, y.route, same_points) || !same_points(x.line, y.line)) return false;
+        if (paints(x) && !same(x.bounds, y.bounds)) return false;
+        if (!same_optional(x.label_box, y.label_box, [](const Rect& p, const Rect& q) { return same(p, q); }))
+            return false;
+    }
+    for (const Node& n : a.doc.nodes)
+        if (a.index.find(n.id) != b.index.find(n.id)) return false;
+    return same_grid(a.node_grid, b.node_grid) && same_grid(a.edge_grid, b.edge_grid) &&
+           same(a.max_edge_width, b.max_edge_width) && same(a.max_arrow_reach, b.max_arrow_reach) &&
+           same(a.max_label_font, b.max_label_font);
+}
+
+CanvasScene build_scene(const Doc& doc) {
+    CanvasScene scene;
+    rebuild(scene, doc);
+    return scene;
+}
+
+bool update_scene(CanvasScene& scene, const Doc& doc) {
+    if (!scene.built) {
+        rebuild(scene, doc);
+        return true;
+    }
+    const Changes c = find_changes(scene.doc, doc);
+    if (!c.any) {
+#ifndef NDEBUG
+        // Shared chunks hold equal values unless something wrote through a
+        // reference taken before the copy.
+        if (doc.nodes.size() + doc.edges.size() <= CHECKED_SIZE) assert(same_bits(scene.doc, doc));
+#endif
+        // Chunks copied without a change: sharing them again spares the
+        // comparison next time.
+        if (c.rechunked) scene.doc = doc;
+        return false;
+    }
+    if (c.whole) rebuild(scene, doc);
+    else apply(scene, doc, c);
+    check(scene, doc);
+    return true;
+}
+
+const CanvasScene& canvas_scene(const Doc& doc) {
+    // Derived data only: it is checked against the document on every call.
+    static CanvasScene scene;
+    update_scene(scene, doc);
+    return scene;
+}
+
+std::optional<Id> scene_node_at(const CanvasScene& scene, const View& view, Vec2 screen) {
+    if (!(view.zoom > 0.0f)) return std::nullopt;
+    const Vec2 p = view.to_doc(screen);
+    const float t = slack(NODE_HIT_TOLERANCE / view.zoom, p);
+    const auto candidates = scene.node_grid.query({{p.x - t, p.y - t}, {p.x + t, p.y + t}});
+    if (!candidates) return node_at(scene.doc, view, screen);
+    // The same test on the nodes that can be hit, in document order.
+    Doc near;
+    near.nodes.reserve(candidates->size());
+    for (std::uint32_t i : *candidates) near.nodes.push_back(scene.doc.nodes[i]);
+    return node_at(near, p, view.zoom);
+}
+
+std::optional<Id> scene_edge_at(const CanvasScene& scene, const View& view, Vec2 screen) {
+    const Doc& doc = scene.doc;
+    if (doc.edges.empty() || !(view.zoom > 0.0f)) return std::nullopt;
+    const Vec2 p = view.to_doc(screen);
+    const float t = EDGE_HIT_TOLERANCE / view.zoom;
+    std::optional<Id> best;
+    float best_d = 0.0f;
+    const auto consider = [&](std::size_t i) {
+        const SceneEdge& s = scene.edges[i];
+        if (!s.route || !edge_near(s, p, t)) return;
+        float d = distance_to_route(*s.route, p);
+        if (s.label_box) {
+            const Rect& b = *s.label_box;
+            if (p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y) d = 0.0f;
+        }
+        if (d < t && (!best || d < best_d)) {
+            best = doc.edges[i].id;
+            best_d = d;
+        }
+    };
+    const float m = slack(t, p);
+    if (const auto candidates = scene.edge_grid.query({{p.x - m, p.y - m}, {p.x + m, p.y + m}})) {
+        for (std::uint32_t i : *candidates) consider(i);
+    } else {
+        for (std::size_t i = 0; i < doc.edges.size(); ++i) consider(i);
+    }
+    return best;
+}
+
+}  // namespace corv

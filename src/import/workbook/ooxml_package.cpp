@@ -1,0 +1,103 @@
+#include "import/workbook/ooxml_package.h"
+
+#include <pugixml.hpp>
+
+#include "import/unicode_text.h"
+#include "import/workbook/xml_scanner.h"
+
+namespace corv {
+
+namespace {
+
+bool ends_with_ci(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    text = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char a = text[i], b = suffix[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+Result<Relationships> read_relationships(const ZipArchive& zip, std::string_view part, const std::string& prefix) {
+    Relationships rels;
+    const std::string name = rels_part_of(part);
+    if (!zip.has(name)) return rels;
+    Result<std::string> xml = zip.read(name);
+    if (!xml) return Error{xml.error()};
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml->data(), xml->size(), pugi::parse_default & ~pugi::parse_doctype))
+        return Error{prefix + "the part " + name + " is not well-formed XML"};
+    const std::string folder = part_folder(part);
+    for (pugi::xml_node node = doc.document_element().first_child(); node; node = node.next_sibling()) {
+        if (local_name(node.name()) != "Relationship") continue;
+        const std::string id = node.attribute("Id").value();
+        if (id.empty()) continue;
+        Relationship rel{node.attribute("Type").value(), {}};
+        const std::string_view mode = node.attribute("TargetMode").value();
+        if (mode == "External") continue;
+        rel.target = resolve_part_name(folder, node.attribute("Target").value());
+        rels.try_emplace(id, std::move(rel));
+    }
+    return rels;
+}
+
+const Relationship* relationship_of_type(const Relationships& rels, std::string_view suffix) {
+    const Relationship* best = nullptr;
+    std::string tail(1, '/');
+    tail.append(suffix);
+    for (const auto& [id, rel] : rels) {
+        if (!ends_with_ci(rel.type, tail)) continue;
+        // Several of one type: the lowest id, so the choice does not depend on hashing.
+        if (!best || rel.target < best->target) best = &rel;
+    }
+    return best;
+}
+
+Result<std::string> find_workbook_part(const ZipArchive& zip, std::initializer_list<std::string_view> fallbacks,
+                                       const std::string& prefix) {
+    Result<Relationships> root = read_relationships(zip, "", prefix);
+    if (!root) return Error{root.error()};
+    if (const Relationship* rel = relationship_of_type(*root, "officeDocument"); rel && zip.has(rel->target))
+        return rel->target;
+    for (std::string_view name : fallbacks)
+        if (zip.has(name)) return std::string(name);
+    return Error{prefix + "the workbook part is missing"};
+}
+
+std::string decode_ooxml_escapes(std::string text) {
+    if (text.find("_x") == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
+            int value = 0;
+            bool ok = true;
+            for (std::size_t k = 2; k < 6; ++k) {
+                const int h = hex_value(text[i + k]);
+                if (h < 0) ok = false;
+                value = value * 16 + (h < 0 ? 0 : h);
+            }
+            if (ok) {
+                append_utf8(out, (value >= 0xD800 && value <= 0xDFFF) ? 0xFFFD : static_cast<char32_t>(value));
+                i += 7;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+}  // namespace corv

@@ -1,0 +1,36 @@
+#pragma once
+// The package parts that the Office Open XML readers share: relationships,
+// the workbook part and its sheet list, the styles' date flags.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "import/workbook/zip_archive.h"
+#include "model/result.h"
+
+namespace corv {
+
+struct Relationship {
+    std::string type;    // the relationship type URI
+    std::string target;  // resolved part name
+};
+using Relationships = std::unordered_map<std::string, Relationship>;
+
+// The relationships of a part; an absent relationships part gives none.
+Result<Relationships> read_relationships(const ZipArchive& zip, std::string_view part, const std::string& prefix);
+
+// The workbook part named by the package relationships, else the first of
+// the fallbacks that exists.
+Result<std::string> find_workbook_part(const ZipArchive& zip, std::initializer_list<std::string_view> fallbacks,
+                                       const std::string& prefix);
+
+// The target of the first relationship whose type ends with "/" + suffix.
+const Relationship* relationship_of_type(const Relationships& rels, std::string_view suffix);
+
+// Decodes the _xHHHH_ escapes that OOXML writes for characters XML cannot hold.
+std::string decode_ooxml_escapes(std::string text);
+
+}  // namespace corv

@@ -1,0 +1,209 @@
+// The import dialog: its fields, the frame's changes and the answer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/ui/dialogs/import_dialog.h"
+#include "import/table_import.h"
+#include "model/ui_lang.h"
+#include "tests/app/headless_ui.h"
+
+namespace corv {
+namespace {
+
+const std::filesystem::path FIXTURES = std::filesystem::path(CORVANELLE_SOURCE_DIR) / "tests/import/fixtures";
+
+struct English : ::testing::Test {
+    void SetUp() override {
+        saved = UI_LANG;
+        UI_LANG = 1;
+    }
+    void TearDown() override { UI_LANG = saved; }
+    std::uint8_t saved = 0;
+};
+
+using ImportDialogTexts = English;
+using ImportDialogAnswer = English;
+
+TEST_F(ImportDialogTexts, ColumnLettersNamesCountsAndCells) {
+    const std::pair<std::size_t, const char*> letters[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"},
+                                                           {701, "ZZ"}, {702, "AAA"}};
+    for (const auto& [index, letter] : letters) EXPECT_EQ(column_letter(index), letter);
+    const TableRows rows = {{"Name", "", "Chef"}, {"a", "b", "c", "d"}};
+    EXPECT_EQ(import_column_names(rows, 1),
+              (std::vector<std::string>{"A: Name", "Column B", "C: Chef", "Column D"}));
+    EXPECT_EQ(import_column_names(rows, 0),
+              (std::vector<std::string>{"Column A", "Column B", "Column C", "Column D"}));
+    UI_LANG = 0;
+    EXPECT_EQ(import_column_names(rows, 0)[0], "Spalte A");
+    EXPECT_STREQ(import_kind_name(DiagramKind::Mind), "Mindmap");
+    UI_LANG = 1;
+    EXPECT_EQ(preview_cell_text(std::string(40, 'x')), std::string(28, 'x'));
+    EXPECT_EQ(preview_cell_text("äöü"), "äöü");
+    // The count under a timeline: the labels, not the axis nor the milestones.
+    AppState app;
+    start_table_import(app, ClipboardTable{"Datum\tTitel\n2024\tA\n2025\tB"});
+    ASSERT_TRUE(app.import_dialog);
+    EXPECT_EQ(import_element_count(app.import_dialog->preview), 2u);
+}
+
+class DialogState : public English {
+protected:
+    void SetUp() override {
+        English::SetUp();
+        start_table_import(app, ClipboardTable{"Schritt\tNächster\na\tb\nb\t\nc\t"});
+        ASSERT_TRUE(app.import_dialog);
+    }
+    // One frame's answer on the open state, as the window would hand it in.
+    template <class Edit>
+    void frame(Edit edit, ImportAnswer answer = {}) {
+        ImportState state = std::move(*app.import_dialog);
+        app.import_dialog.reset();
+        const ImportMapping before = state.mapping;
+        answer.sheet = answer.sheet ? answer.sheet : state.table.sheet;
+        edit(state);
+        apply_import_answer(app, std::move(state), before, answer);
+    }
+    AppState app;
+};
+
+TEST_F(DialogState, KindChangesBringAndDropTheColourfulScheme) {
+    frame([](ImportState& s) { s.mapping.kind = DiagramKind::Mind; });
+    EXPECT_EQ(app.import_dialog->mapping.theme, 6u);
+    EXPECT_EQ(app.import_dialog->preview.kind, DiagramKind::Mind);
+    frame([](ImportState& s) { s.mapping.kind = DiagramKind::Flow; });
+    EXPECT_EQ(app.import_dialog->mapping.theme, 0u);
+    frame([](ImportState& s) { s.mapping.theme = 3; });
+    frame([](ImportState& s) { s.mapping.kind = DiagramKind::Org; });
+    EXPECT_EQ(app.import_dialog->mapping.theme, 3u);
+    // The kind and the scheme changed in one frame: the chosen scheme stays.
+    frame([](ImportState& s) {
+        s.mapping.kind = DiagramKind::Mind;
+        s.mapping.theme = 2;
+    });
+    EXPECT_EQ(app.import_dialog->mapping.theme, 2u);
+    EXPECT_EQ(app.import_dialog->preview.theme, 2u);
+}
+
+TEST_F(DialogState, HeaderToggleMakesTheFirstRowANode) {
+    const std::size_t before = import_element_count(app.import_dialog->preview);
+    frame([](ImportState& s) { s.mapping.header_rows = 0; });
+    EXPECT_EQ(import_element_count(app.import_dialog->preview), before + 1);
+    EXPECT_EQ(app.import_dialog->mapping.next, std::optional<ColumnIndex>(1));  // nothing re-guessed
+}
+
+TEST_F(DialogState, ImportReplacesTheDocumentAndKeepsTheOldOneForUndo) {
+    app.doc.nodes.push_back(Node{});
+    app.doc.next_id = 2;
+    app.path = "/tmp/old.corv";
+    const std::size_t undo_before = app.undo.size();
+    ImportAnswer answer;
+    answer.import = true;
+    answer.cancel = true;  // Import wins
+    frame([](ImportState& s) { s.mapping.kind = DiagramKind::Block; }, answer);
+    EXPECT_FALSE(app.import_dialog);
+    EXPECT_EQ(app.doc.kind, DiagramKind::Block);  // the change of this frame is imported
+    EXPECT_EQ(app.doc.nodes.size(), 3u);
+    EXPECT_FALSE(app.path);
+    EXPECT_TRUE(app.modified);
+    EXPECT_FALSE(app.start_page);
+    EXPECT_EQ(app.undo.size(), undo_before + 1);
+}
+
+TEST_F(DialogState, CancelLeavesTheDocumentAlone) {
+    const Doc before = app.doc;
+    ImportAnswer answer;
+    answer.cancel = true;
+    frame([](ImportState&) {}, answer);
+    EXPECT_FALSE(app.import_dialog);
+    EXPECT_EQ(app.doc, before);
+    EXPECT_FALSE(app.modified);
+}
+
+TEST_F(ImportDialogAnswer, AnotherSheetIsGuessedAfreshAndAFailureKeepsTheOldTable) {
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "corv_dialog_sheets.xlsx";
+    std::filesystem::copy_file(FIXTURES / "cells.xlsx", copy, std::filesystem::copy_options::overwrite_existing);
+    AppState app;
+    start_table_import(app, TableFile{copy});
+    ASSERT_TRUE(app.import_dialog);
+    app.import_dialog->mapping.theme = 4;
+    const auto pick_sheet = [&](std::size_t sheet) {
+        ImportState state = std::move(*app.import_dialog);
+        app.import_dialog.reset();
+        const ImportMapping before = state.mapping;
+        apply_import_answer(app, std::move(state), before, ImportAnswer{sheet, false, false});
+    };
+    pick_sheet(1);
+    EXPECT_EQ(app.import_dialog->table.sheet, 1u);
+    EXPECT_EQ(app.import_dialog->mapping.kind, DiagramKind::Org);
+    EXPECT_EQ(app.import_dialog->mapping.theme, 0u);
+    EXPECT_EQ(app.import_dialog->preview.nodes.size(), 3u);
+    // The file is damaged now: the reader's text alone, the old table stays.
+    std::ofstream(copy, std::ios::trunc | std::ios::binary) << "broken";
+    pick_sheet(0);
+    ASSERT_TRUE(app.error);
+    EXPECT_TRUE(app.error->starts_with("Xlsx error: ")) << *app.error;
+    EXPECT_EQ(app.import_dialog->table.sheet, 1u);
+    // An empty sheet is accepted here and gives an empty preview.
+    std::filesystem::copy_file(FIXTURES / "cells.xlsx", copy, std::filesystem::copy_options::overwrite_existing);
+    pick_sheet(2);
+    EXPECT_EQ(app.import_dialog->table.sheet, 2u);
+    EXPECT_EQ(app.import_dialog->preview.nodes.size(), 0u);
+    std::filesystem::remove(copy);
+}
+
+// The dialog drawn in a window, as the host will draw it.
+class ImportDialogWindow : public English {
+protected:
+    void SetUp() override {
+        English::SetUp();
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_Enter] = 257;
+        io.KeyMap[ImGuiKey_Escape] = 256;
+        io.KeyMap[ImGuiKey_KeyPadEnter] = 335;
+        start_table_import(app, ClipboardTable{"Name\tChef\nAnna\t\nBen\tAnna"});
+        ASSERT_TRUE(app.import_dialog);
+    }
+    void draw(bool topmost, int key = -1) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (key >= 0) io.KeysDown[key] = true;
+        ui.frame([&] {
+            ImGui::SetNextWindowSize(ImVec2(IMPORT_DIALOG_WIDTH, 0.0f));
+            ImGui::Begin("##import_modal", nullptr, ImGuiWindowFlags_NoDecoration);
+            import_dialog_ui(app, topmost);
+            ImGui::End();
+        });
+        if (key >= 0) io.KeysDown[key] = false;
+        ui.frame([] {});
+    }
+    testing::HeadlessUi ui;
+    AppState app;
+};
+
+TEST_F(ImportDialogWindow, DrawsAndStaysOpenWithoutAnAnswer) {
+    draw(true);
+    ASSERT_TRUE(app.import_dialog);
+    EXPECT_TRUE(testing::HeadlessUi::drawn_window("##import_modal") || ImGui::FindWindowByName("##import_modal"));
+    EXPECT_TRUE(app.start_page);
+}
+
+TEST_F(ImportDialogWindow, EnterImportsOnlyWhenTopmost) {
+    draw(false, 257);
+    EXPECT_TRUE(app.import_dialog);
+    EXPECT_EQ(app.doc.nodes.size(), 0u);
+    draw(true, 257);
+    EXPECT_FALSE(app.import_dialog);
+    EXPECT_EQ(app.doc.nodes.size(), 2u);
+    EXPECT_TRUE(app.modified);
+}
+
+TEST_F(ImportDialogWindow, EscapeCancelsOnlyWhenTopmost) {
+    draw(false, 256);
+    EXPECT_TRUE(app.import_dialog);
+    draw(true, 256);
+    EXPECT_FALSE(app.import_dialog);
+    EXPECT_EQ(app.doc.nodes.size(), 0u);
+}
+
+}  // namespace
+}  // namespace corv

@@ -1,0 +1,176 @@
+#pragma once
+// Runs the properties panel in headless frames and works it like a user:
+// finds a text or a colour where the last frame drew it, moves the pointer
+// there, clicks, drags and types.
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/ui/panels/properties_panel.h"
+#include "app/ui/ui_colors.h"
+#include "tests/app/headless_ui.h"
+
+namespace corv::panel_test {
+
+// The panel's column: as wide as the right region's content, tall enough
+// that nothing is clipped.
+inline constexpr float PANEL_LEFT = 12.0f;
+inline constexpr float PANEL_WIDTH = 266.0f;
+inline constexpr float PANEL_HEIGHT = 2400.0f;
+
+struct Found {
+    ImVec2 min, max;
+    ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
+};
+
+class PanelHarness : public ::testing::Test {
+protected:
+    // One frame of the panel in its column.
+    void frame() {
+        ui.frame([&] {
+            ImGui::SetNextWindowPos(ImVec2(PANEL_LEFT, 0.0f));
+            ImGui::SetNextWindowSize(ImVec2(PANEL_WIDTH, PANEL_HEIGHT));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+            ImGui::Begin("##panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            ImGui::PopStyleVar();
+            properties_panel(app);
+            ImGui::End();
+        });
+        // Typed characters are read by one frame only.
+        ImGui::GetIO().InputQueueCharacters.resize(0);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+    // Where the last frame drew `text`: its `nth` occurrence from the top
+    // (then from the left), in any window.
+    static std::optional<Found> find_text(std::string_view text, int nth = 0) {
+        ImDrawData* data = ImGui::GetDrawData();
+        if (!data) return std::nullopt;
+        std::vector<Found> all;
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
+                for (const Found& f : text_in(data->CmdLists[l], font, text)) all.push_back(f);
+        std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
+            return a.min.y != b.min.y ? a.min.y < b.min.y : a.min.x < b.min.x;
+        });
+        if (nth < 0 || nth >= static_cast<int>(all.size())) return std::nullopt;
+        return all[static_cast<std::size_t>(nth)];
+    }
+    static bool shows(std::string_view text) { return find_text(text).has_value(); }
+    // How often the last frame drew `text`, also as a part of a longer text.
+    static int count_text(std::string_view text) {
+        int n = 0;
+        while (find_text(text, n)) ++n;
+        return n;
+    }
+
+    // The first filled run of `colour` (at least 4 x 4) in the panel that starts below `below_y`.
+    static std::optional<Found> find_colour(Rgba colour, float below_y = -1e9f, float above_y = 1e9f) {
+        const ImU32 col = im_color(colour);
+        ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; data && l < data->CmdListsCount; ++l) {
+            const ImDrawList* list = data->CmdLists[l];
+            const ImDrawVert* v = list->VtxBuffer.Data;
+            for (int i = 0; i < list->VtxBuffer.Size; ++i) {
+                if (v[i].col != col || v[i].pos.y < below_y || v[i].pos.y > above_y) continue;
+                Found f{v[i].pos, v[i].pos};
+                // Anti-aliased fills interleave their vertices with transparent ones.
+                const ImU32 fringe = col & ~IM_COL32_A_MASK;
+                for (; i < list->VtxBuffer.Size && (v[i].col == col || v[i].col == fringe); ++i) {
+                    if (v[i].col != col) continue;
+                    f.min = ImMin(f.min, v[i].pos);
+                    f.max = ImMax(f.max, v[i].pos);
+                }
+                if (f.max.x - f.min.x >= 4.0f && f.max.y - f.min.y >= 4.0f) return f;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void move_to(ImVec2 p) {
+        testing::HeadlessUi::set_mouse(p, false);
+        frame();
+    }
+    // Press and release over the point, one frame each, after a frame of hovering.
+    void click_at(ImVec2 p) {
+        move_to(p);
+        testing::HeadlessUi::set_mouse(p, true);
+        frame();
+        testing::HeadlessUi::set_mouse(p, false);
+        frame();
+    }
+    void click(std::string_view text, int nth = 0) {
+        const std::optional<Found> f = find_text(text, nth);
+        ASSERT_TRUE(f) << "no \"" << text << "\" on the panel";
+        click_at(f->centre());
+    }
+    // Presses at `from`, moves in `steps` frames to `to` and releases there.
+    void drag(ImVec2 from, ImVec2 to, int steps = 4) {
+        move_to(from);
+        testing::HeadlessUi::set_mouse(from, true);
+        frame();
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            testing::HeadlessUi::set_mouse(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t), true);
+            frame();
+        }
+        testing::HeadlessUi::set_mouse(to, false);
+        frame();
+    }
+    // One character per frame, as keys arrive.
+    void type(std::string_view text) {
+        for (char c : text) {
+            ImGui::GetIO().AddInputCharacter(static_cast<unsigned char>(c));
+            frame();
+        }
+    }
+    void set_shift(bool down) {
+        ImGui::GetIO().KeyShift = down;
+    }
+
+    testing::HeadlessUi ui{ImVec2(800.0f, PANEL_HEIGHT)};
+    AppState app;
+
+private:
+    // Every place the list shows the glyphs of `text` in `font`, in order.
+    static std::vector<Found> text_in(const ImDrawList* list, const ImFont* font, std::string_view text) {
+        std::vector<const ImFontGlyph*> glyphs;
+        const char* s = text.data();
+        const char* end = text.data() + text.size();
+        while (s < end) {
+            unsigned int c = 0;
+            s += ImTextCharFromUtf8(&c, s, end);
+            const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+            if (!g) return {};
+            if (g->Visible) glyphs.push_back(g);
+        }
+        std::vector<Found> out;
+        if (glyphs.empty()) return out;
+        const ImDrawVert* v = list->VtxBuffer.Data;
+        const int n = list->VtxBuffer.Size;
+        auto quad_is = [&](int i, const ImFontGlyph* g) {
+            return i + 3 < n && v[i].uv.x == g->U0 && v[i].uv.y == g->V0 && v[i + 2].uv.x == g->U1 &&
+                   v[i + 2].uv.y == g->V1;
+        };
+        for (int i = 0; i + 3 < n; ++i) {
+            if (!quad_is(i, glyphs[0])) continue;
+            bool all = true;
+            for (std::size_t k = 1; k < glyphs.size() && all; ++k) all = quad_is(i + 4 * static_cast<int>(k), glyphs[k]);
+            if (!all) continue;
+            const int last = i + 4 * static_cast<int>(glyphs.size()) - 2;
+            out.push_back(Found{v[i].pos, v[last].pos});
+        }
+        return out;
+    }
+};
+
+}  // namespace corv::panel_test

@@ -1,0 +1,129 @@
+// Every format written to a file and read back by an outside program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "export/export_file.h"
+#include "export/export_format.h"
+#include "export/svg_render.h"
+#include "export/svg_writer.h"
+#include "tests/export/export_test_support.h"
+
+namespace corv {
+namespace {
+
+using namespace export_test;
+using ::testing::HasSubstr;
+
+class ExportFormats : public ::testing::Test {
+protected:
+    std::filesystem::path write(Format f, bool transparent, const std::string& name) {
+        const std::filesystem::path p = dir / name;
+        const Result<void> r = export_to_file(p, f, doc, std::nullopt, RasterOptions{2.0f, EXPORT_MARGIN, transparent});
+        EXPECT_TRUE(r.ok()) << r.error();
+        return p;
+    }
+    std::string identify(const std::filesystem::path& p, const char* format = "%m %w %h %A %[opaque]") {
+        return run_tool("identify -format '" + std::string(format) + "' '" + p.string() + "'").output;
+    }
+    Doc doc = sample_doc();
+    TempFolder dir;
+    SvgImage svg = diagram_to_svg(doc, std::nullopt, true, EXPORT_MARGIN);
+};
+
+TEST_F(ExportFormats, RasterFilesOpenWithTheirSizeAndAlpha) {
+    ASSERT_TRUE(have_tool("identify"));
+    const std::string w = std::to_string(int(svg.width * 2)), h = std::to_string(int(svg.height * 2));
+    struct Case {
+        Format format;
+        bool transparent;
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {Format::Png, true, "clear.png", "PNG " + w + " " + h + " True false"},
+        {Format::Png, false, "white.png", "PNG " + w + " " + h + " True true"},
+        {Format::Jpg, false, "a.jpg", "JPEG " + w + " " + h + " False true"},
+        {Format::Webp, true, "a.webp", "WEBP " + w + " " + h + " True false"},
+        {Format::Bmp, false, "a.bmp", "BMP3 " + w + " " + h + " False true"},
+        {Format::Tiff, true, "a.tiff", "TIFF " + w + " " + h + " True false"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path p = write(c.format, c.transparent, c.name);
+        EXPECT_EQ(identify(p), c.expected) << c.name;
+    }
+    // The TIFF says its resolution: 96 dots per inch at scale 1, here 192.
+    EXPECT_EQ(identify(dir / "a.tiff", "%x %y %U"), "192 192 PixelsPerInch");
+    // Lossless WebP gives back the PNG's pixels exactly.
+    EXPECT_EQ(run_tool("compare -metric AE '" + (dir / "clear.png").string() + "' '" + (dir / "a.webp").string() +
+                       "' null: 2>&1").output,
+              "0");
+}
+
+TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
+    const std::filesystem::path svg_path = write(Format::Svg, false, "a.svg");
+    EXPECT_EQ(read_all(svg_path), svg.svg);
+    const ToolRun lint = run_tool("xmllint --noout '" + svg_path.string() + "'");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+
+    ASSERT_TRUE(have_tool("chromium"));
+    // Our own PNG at scale 1, and Chromium's screenshot of the SVG at the same size.
+    const std::filesystem::path ours = dir / "ours.png";
+    ASSERT_TRUE(export_to_file(ours, Format::Png, doc, std::nullopt, RasterOptions{1.0f, EXPORT_MARGIN, false}).ok());
+    const std::filesystem::path theirs = dir / "chromium.png";
+    const std::string html = (dir / "page.html").string();
+    write_all(html, "<html><body style=\"margin:0\"><img src=\"a.svg\"></body></html>");
+    const std::string sandbox = ::geteuid() == 0 ? " --no-sandbox" : "";
+    const ToolRun shot = run_tool("timeout 60 chromium --headless --disable-gpu" + sandbox +
+                              " --hide-scrollbars --force-device-scale-factor=1 --user-data-dir='" +
+                              (dir / "profile").string() + "' --window-size=" + std::to_string(int(svg.width)) + "," +
+                              std::to_string(int(svg.height)) + " --screenshot='" + theirs.string() + "' 'file://" +
+                              html + "'");
+    ASSERT_TRUE(std::filesystem::exists(theirs)) << shot.output;
+    EXPECT_EQ(identify(theirs, "%w %h"), std::to_string(int(svg.width)) + " " + std::to_string(int(svg.height)));
+    // Mean difference per channel, 0 to 1: anti-aliasing and the text rasteriser
+    // differ, shapes and texts must sit in the same places.
+    const ToolRun diff = run_tool("compare -metric MAE '" + ours.string() + "' '" + theirs.string() + "' null: 2>&1");
+    const std::size_t open = diff.output.find('(');
+    ASSERT_NE(open, std::string::npos) << diff.output;
+    const double mae = std::strtod(diff.output.c_str() + open + 1, nullptr);
+    EXPECT_LT(mae, 0.02) << diff.output;
+}
+
+TEST_F(ExportFormats, PdfHasEmbeddedFontsAndItsTexts) {
+    const std::filesystem::path p = write(Format::Pdf, false, "a.pdf");
+    const ToolRun check = run_tool("qpdf --check '" + p.string() + "'");
+    EXPECT_EQ(check.status, 0) << check.output;
+    const ToolRun fonts = run_tool("pdffonts '" + p.string() + "'");
+    EXPECT_EQ(fonts.status, 0);
+    // Header, rule, and one line per font, each embedded and a subset.
+    int font_lines = 0;
+    std::size_t pos = 0;
+    for (int line = 0; pos < fonts.output.size(); ++line) {
+        const std::size_t nl = fonts.output.find('\n', pos);
+        const std::string text = fonts.output.substr(pos, nl - pos);
+        pos = nl == std::string::npos ? fonts.output.size() : nl + 1;
+        if (line < 2 || text.empty()) continue;
+        ++font_lines;
+        EXPECT_THAT(text, ::testing::MatchesRegex(".*\\+.* yes yes .*")) << text;
+    }
+    EXPECT_GE(font_lines, 2) << fonts.output;  // regular and bold
+    const ToolRun text = run_tool("pdftotext '" + p.string() + "' -");
+    for (const char* t : {"Start here", "Decide", "Anna Berg", "Lead", "yes", "later"})
+        EXPECT_THAT(text.output, HasSubstr(t));
+    // One page of the SVG's size in points.
+    const ToolRun info = run_tool("pdfinfo '" + p.string() + "'");
+    EXPECT_THAT(info.output, ::testing::ContainsRegex("Page size: +" + std::to_string(int(svg.width)) + " x " +
+                                                      std::to_string(int(svg.height)) + " pts"));
+    EXPECT_THAT(info.output, ::testing::ContainsRegex("Pages: +1\n"));
+}
+
+TEST_F(ExportFormats, ExchangeXmlIsWellFormed) {
+    const std::filesystem::path p = write(Format::Drawio, false, "a.drawio");
+    const ToolRun lint = run_tool("xmllint --noout '" + p.string() + "'");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+}
+
+}  // namespace
+}  // namespace corv
