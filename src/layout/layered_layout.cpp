@@ -89,7 +89,7 @@ std::vector<std::uint8_t> find_back_edges(const Successors& succ, Index n) {
             if (top.next == top.begin) {
                 // Just opened: the later children are fetched while the first one is searched.
                 for (Index e = top.next; e < top.end; ++e) {
-                    prefetch(&succ.arcs[succ.arcs[e].begin]);
+                    prefetch(succ.arcs, succ.arcs[e].begin);
                     prefetch(&colour[succ.arcs[e].v]);
                 }
             }
@@ -142,7 +142,7 @@ Layers assign_layers(const Successors& succ, const std::vector<std::uint8_t>& ba
     // fetched ahead.
     constexpr std::size_t AHEAD = 24;
     for (std::size_t head = 0; head < queue.size(); ++head) {
-        if (head + 2 * AHEAD < queue.size()) prefetch(&succ.arcs[queue[head + 2 * AHEAD].begin]);
+        if (head + 2 * AHEAD < queue.size()) prefetch(succ.arcs, queue[head + 2 * AHEAD].begin);
         if (head + AHEAD < queue.size()) {
             const Queued& later = queue[head + AHEAD];
             for (Index e = later.begin; e < later.end; ++e) prefetch(&state[succ.arcs[e].v]);

@@ -96,7 +96,7 @@ TreeForest build_forest(const LayoutGraph& g, std::span<const Index> roots) {
     // targets' marks, to be fetched ahead.
     constexpr std::size_t AHEAD = 8;
     for (std::size_t k = 0; k < f.node.size(); ++k) {
-        if (k + 2 * AHEAD < range.size()) prefetch(&out.targets[range[k + 2 * AHEAD].begin]);
+        if (k + 2 * AHEAD < range.size()) prefetch(out.targets, range[k + 2 * AHEAD].begin);
         if (k + AHEAD < range.size())
             for (Index j = range[k + AHEAD].begin; j < range[k + AHEAD].end; ++j)
                 prefetch(&f.entry_of[out.targets[j].node]);

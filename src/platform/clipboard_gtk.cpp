@@ -30,7 +30,7 @@ class GtkSystemClipboard;
 
 // The content of one write, owned by GTK until it calls clear.
 struct Content {
-    GtkSystemClipboard* owner;
+    GtkSystemClipboard* owner;  // null once the clipboard object is gone
     std::uint32_t generation;
     std::string token;  // what the private target carries
     ClipboardOffer offer;
@@ -40,9 +40,11 @@ class GtkSystemClipboard final : public SystemClipboard {
 public:
     GtkSystemClipboard() : clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {}
 
-    // Hands the content to the clipboard manager, when there is one.
+    // Hands the content to the clipboard manager, when there is one. GTK
+    // keeps serving it and calls clear later, when this object is gone.
     ~GtkSystemClipboard() override {
         if (owned_) gtk_clipboard_store(clipboard_);
+        if (live_) live_->owner = nullptr;
     }
 
     std::optional<std::string> read_text() override {
@@ -84,6 +86,7 @@ public:
         next_generation_ = generation;
         sequence_ = generation;
         owned_ = true;
+        live_ = content;
         return {};
     }
 
@@ -124,8 +127,10 @@ private:
     // program's copy.
     static void clear_content(GtkClipboard*, gpointer user_data) {
         auto* content = static_cast<Content*>(user_data);
-        GtkSystemClipboard& self = *content->owner;
-        if (!self.replacing_ && self.owned_ && content->generation == self.next_generation_) self.lost();
+        if (GtkSystemClipboard* self = content->owner) {
+            if (self->live_ == content) self->live_ = nullptr;
+            if (!self->replacing_ && self->owned_ && content->generation == self->next_generation_) self->lost();
+        }
         delete content;
     }
 
@@ -158,6 +163,7 @@ private:
     std::uint32_t sequence_ = 1;
     bool owned_ = false;
     bool replacing_ = false;
+    Content* live_ = nullptr;  // the content GTK holds for us, until its clear
 };
 
 }  // namespace

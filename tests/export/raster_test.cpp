@@ -163,6 +163,9 @@ TEST(ClipboardImage, PngOnWhiteWithTheSmallMargin) {
 // When the pixel buffer cannot be had, the export says the image is too
 // large instead of failing some other way.
 TEST(RasterDeathTest, BufferThatCannotBeAllocatedIsTooLarge) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than any cap this test can set";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(render_without_room(), ::testing::ExitedWithCode(0), "");
 }

@@ -110,6 +110,19 @@ TEST_F(GtkClipboardX11, OtherProgramsReadOurTextAndImageAndTheirCopyMakesOursSta
     EXPECT_EQ(clipboard_->read_text(), "from xclip");
 }
 
+// GTK goes on serving a write after the clipboard object that made it is
+// gone, and clears it only when the next copy replaces it.
+TEST_F(GtkClipboardX11, ContentOutlivesTheClipboardThatWroteIt) {
+    {
+        const std::unique_ptr<SystemClipboard> earlier = make_gtk_clipboard();
+        ASSERT_TRUE(earlier);
+        ASSERT_TRUE(earlier->write(ClipboardOffer{"earlier", std::nullopt}));
+    }
+    EXPECT_EQ(clipboard_->read_text(), "earlier");
+    ASSERT_TRUE(clipboard_->write(ClipboardOffer{"ours", std::nullopt}));
+    EXPECT_EQ(clipboard_->read_text(), "ours");
+}
+
 TEST_F(GtkClipboardX11, PasteTakesAnotherProgramsTextOverOurStaleElements) {
     const app_test::LangScope en(1);
     AppState app;

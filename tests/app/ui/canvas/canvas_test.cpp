@@ -523,6 +523,16 @@ TEST_F(CanvasFrame, NodesBelowThreePixelsBecomeOneRectangle) {
     EXPECT_GT(vertices_of(im_color(DEFAULT_FILL)), 4);
 }
 
+// A box whose size overflows at the zoom has no outline share to speak of
+// (infinity over infinity): it shows its fill.
+TEST(LodNodeColor, InfiniteBoxIsItsFill) {
+    Node n;
+    n.style = default_style();
+    n.w = n.h = 3e38f;
+    for (const float zoom : {2.0f, 5.0f})
+        EXPECT_EQ(lod_node_color(n, zoom), premultiply(n.style.fill)) << zoom;
+}
+
 TEST_F(CanvasFrame, NodesBelowThreePixelsKeepTheirText) {
     // Text is not bound to the box: a tiny node's large text still reads,
     // and a long node's text seen from far is still its bar.
