@@ -144,7 +144,6 @@ TEST_F(EditingWindowTest, EnterFinishesTabAddsAChildAndShiftEnterBreaksTheLine) 
     keys("Tab");
     xdo("type --delay 80 'Child'");
     keys("Return");
-    // After Enter no edit runs: typing goes to the selected child as a new edit.
     const Doc doc = save_and_read([&](const Doc& d) { return node_with_text(d, "Child") != nullptr; });
     const Node* parent = saved(doc, jade_id_);
     ASSERT_NE(parent, nullptr);
@@ -155,6 +154,12 @@ TEST_F(EditingWindowTest, EnterFinishesTabAddsAChildAndShiftEnterBreaksTheLine) 
     EXPECT_EQ(doc.edges[0].from, jade_id_);
     EXPECT_EQ(doc.edges[0].to, child->id);
     EXPECT_EQ(doc.nodes.size(), 4u);
+
+    // Enter ended the edit: Delete acts on the diagram, not in the text.
+    keys("Delete");
+    const Doc after = save_and_read([&](const Doc& d) { return d.nodes.size() == 3; });
+    EXPECT_EQ(node_with_text(after, "Child"), nullptr);
+    EXPECT_TRUE(after.edges.empty());
 }
 
 TEST_F(EditingWindowTest, EscapeCancelsAnInlineEditWithoutAnUndoStep) {
