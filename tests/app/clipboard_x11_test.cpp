@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
+#include <vector>
 
 #include "model/colors.h"
 #include "model/doc_ops.h"
@@ -17,11 +20,14 @@ using namespace x11;
 
 constexpr Rgba PLUM = parse_hex_color("#7b2d8e");
 
-// Another program copies `text`; xclip stays behind to serve it.
-void xclip_copies(const std::string& text) {
-    run("printf '%s' '" + text + "' | timeout 30 xclip -selection clipboard >/dev/null 2>&1");
-    // Its claim reaches the display a moment after xclip returns.
+// Another program copies `text`: xclip, kept in the foreground so that it
+// can be ended; its pid.
+pid_t xclip_copies(const std::string& text) {
+    const std::string pid =
+        run("printf '%s' '" + text + "' | xclip -quiet -selection clipboard >/dev/null 2>&1 & echo $!");
+    // Its claim reaches the display a moment after it starts.
     eventually([&] { return run("timeout 5 xclip -selection clipboard -o 2>/dev/null") == text; }, 5);
+    return static_cast<pid_t>(std::stoi(pid));
 }
 
 class ClipboardWindowTest : public Session {
@@ -41,6 +47,12 @@ protected:
         plum_ = find_on_canvas(shot("before"), PLUM);
         ASSERT_GT(plum_.count, 100);
     }
+    void TearDown() override {
+        for (pid_t pid : xclips_) ::kill(pid, SIGTERM);
+        Session::TearDown();
+    }
+    void other_program_copies(const std::string& text) { xclips_.push_back(xclip_copies(text)); }
+
     // Empty canvas, right of the plum node.
     int empty_x() const { return plum_.x1 + 60; }
     int empty_y() const { return plum_.cy(); }
@@ -62,12 +74,13 @@ protected:
     }
 
     ClipboardLock clipboard_;
+    std::vector<pid_t> xclips_;
     fs::path file_;
     Box plum_;
 };
 
 TEST_F(ClipboardWindowTest, TextCopiedByAnotherProgramIsPastedAsElements) {
-    xclip_copies("Alpha\nBeta");
+    other_program_copies("Alpha\nBeta");
     paste_on_empty_canvas();
     const Doc doc = save_and_read([](const Doc& d) { return d.nodes.size() == 4; });
     ASSERT_EQ(doc.nodes.size(), 4u);
@@ -86,7 +99,7 @@ TEST_F(ClipboardWindowTest, AnotherProgramsCopyAfterOursPastesItsText) {
     EXPECT_EQ(count_with_text(doc, "Plum"), 2);
     EXPECT_EQ(doc.nodes[2].style.fill, PLUM);
 
-    xclip_copies("Gamma");
+    other_program_copies("Gamma");
     paste_on_empty_canvas();
     doc = save_and_read([](const Doc& d) { return d.nodes.size() == 4; });
     ASSERT_EQ(doc.nodes.size(), 4u);
