@@ -107,14 +107,20 @@ TEST_F(EditingWindowTest, ADragATextTypedInPlaceAndADeleteFromTheMenuAreSaved) {
     xdo(at(ex, ey) + "click --repeat 2 --delay 80 1");
     xdo("type --delay 80 'Grüße'");
     keys("Return");
+    // A second one, finished by a click on empty canvas.
+    xdo(at(rust_.cx(), jade_.y1 + 40) + "click --repeat 2 --delay 80 1");
+    xdo("type --delay 80 'Hallo'");
+    xdo(click((ex + rust_.cx()) / 2, rust_.y1 + 60));
     // The rust node goes through the context menu.
     delete_from_menu(rust_.cx(), rust_.cy());
     ASSERT_FALSE(HasFatalFailure());
     const Screenshot edited = shot("edited");
     EXPECT_LT(find_on_canvas(edited, RUST).count, 10) << "the rust node is still painted";
 
-    const Doc doc = save_and_read([&](const Doc& d) { return d.nodes.size() == 3 && node_with_text(d, "Grüße"); });
-    ASSERT_EQ(doc.nodes.size(), 3u);
+    const Doc doc = save_and_read([&](const Doc& d) {
+        return d.nodes.size() == 4 && node_with_text(d, "Grüße") && node_with_text(d, "Hallo");
+    });
+    ASSERT_EQ(doc.nodes.size(), 4u);
     const Node* plum = saved(doc, plum_id_);
     ASSERT_NE(plum, nullptr);
     // Snapping puts the corner on the 10-unit grid.
