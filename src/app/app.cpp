@@ -7,6 +7,7 @@
 #include "app/ui/canvas/frame_text_input.h"
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_fonts.h"
+#include "platform/clipboard.h"
 
 namespace corv {
 
@@ -24,6 +25,11 @@ void App::frame_ui(FrameContext& frame) {
     request_caret_blink_frame(frame);
     // Glyphs the canvas rasterized this frame reach their textures before rendering.
     diagram_glyphs().upload();
+}
+
+bool App::pump_events() {
+    pump_system_clipboard();
+    return false;
 }
 
 // Glyphs are baked at the frame's pixels per point; a new scale rebuilds them.

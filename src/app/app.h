@@ -18,6 +18,8 @@ public:
     void frame_logic(FrameContext& frame) override;
     void frame_ui(FrameContext& frame) override;
     bool prepare_fonts(float pixels_per_point) override;
+    // Answers other programs' clipboard requests while no frame is drawn.
+    bool pump_events() override;
 
     AppState& state() { return *state_; }
 

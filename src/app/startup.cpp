@@ -18,6 +18,7 @@
 #include "model/utf8.h"
 #include "platform/dpi_awareness.h"
 #include "platform/file_dialogs_gtk.h"
+#include "platform/gtk_events.h"
 #include "platform/ui_language.h"
 
 namespace corv {
@@ -101,6 +102,8 @@ std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::
     // 5. The one background thread: the export's fonts, so the first export
     //    does not wait for them.
     std::thread(preload_export_font_db).detach();
+    // Other programs' clipboard requests wake the sleeping window.
+    wake_on_gtk_events(creation.wake);
     // 6. Every other field keeps its start value from AppState's definition.
     // 7. The start-page samples, the demo mode, then the command-line file.
     fill_start_content(*app, file);

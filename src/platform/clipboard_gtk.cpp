@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "model/ui_lang.h"
+#include "platform/gtk_events.h"
 #include "platform/gtk_init.h"
 
 namespace corv {
@@ -96,9 +97,7 @@ public:
         return sequence_;
     }
 
-    void pump() override {
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    }
+    void pump() override { pump_gtk_events(); }
 
 private:
     static void get_content(GtkClipboard*, GtkSelectionData* data, guint info, gpointer user_data) {

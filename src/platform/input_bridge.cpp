@@ -2,21 +2,22 @@
 
 #include <GLFW/glfw3.h>
 
-#include <algorithm>
-
 namespace corv {
 
 BridgedEvents bridge_events(const std::vector<RawEvent>& events) {
     BridgedEvents out;
-    std::vector<int> pressed_now;
+    bool pressed_now = false;
     for (const RawEvent& event : events) {
         const auto* k = std::get_if<raw::Key>(&event);
-        if (k && k->action == GLFW_RELEASE &&
-            std::find(pressed_now.begin(), pressed_now.end(), k->key) != pressed_now.end()) {
+        // From the first release after a press of this frame on, the key
+        // events wait, in their order: the toolkit then sees each press with
+        // the keys held at that moment (Shift let go just after Enter would
+        // otherwise turn Shift+Enter into Enter).
+        if (k && (!out.next_frame.empty() || (k->action == GLFW_RELEASE && pressed_now))) {
             out.next_frame.push_back(event);
             continue;
         }
-        if (k && k->action == GLFW_PRESS) pressed_now.push_back(k->key);
+        if (k && k->action == GLFW_PRESS) pressed_now = true;
         out.now.push_back(event);
     }
     return out;
