@@ -29,8 +29,8 @@ constexpr std::uint32_t MIN_BAND_ROWS = 128;
 // Bands per thread: bands differ in how much they hold, so more bands than
 // threads keep every thread busy.
 constexpr std::size_t BANDS_PER_THREAD = 4;
-// Elements below which a PDF is drawn in one run.
-constexpr std::size_t MIN_RUN_UNITS = 2000;
+// Elements below which a PDF is parsed in one run.
+constexpr std::size_t MIN_RUN_UNITS = 500;
 // Pixels per unit of the shadow pictures in a PDF.
 constexpr double PDF_SHADOW_SCALE = 1.5;
 
@@ -316,31 +316,6 @@ cairo_surface_t* pdf_surface(std::string& pdf, double w, double h) {
     return surface;
 }
 
-// One run of elements drawn into a recording, to be played into the page.
-struct Run {
-    cairo_surface_t* recording = nullptr;
-    std::optional<std::string> error;
-    Run() = default;
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-    ~Run() {
-        if (recording) cairo_surface_destroy(recording);
-    }
-};
-
-void record_run(const std::string& svg, double w, double h, Run& run) {
-    Handle handle;
-    if (Result<void> r = parse(svg, handle); !r) {
-        run.error = r.error();
-        return;
-    }
-    const cairo_rectangle_t extents{0.0, 0.0, w, h};
-    run.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t* cr = cairo_create(run.recording);
-    if (Result<void> r = render(handle.handle, cr, w, h); !r) run.error = r.error();
-    cairo_destroy(cr);
-}
-
 Result<std::string> pdf_on_this_thread(std::string_view svg, std::size_t parts) {
     const std::optional<SvgUnits> split = split_svg_units(svg);
     RenderCopy whole;
@@ -368,34 +343,35 @@ Result<std::string> pdf_on_this_thread(std::string_view svg, std::size_t parts) 
     std::string pdf;
     Result<void> drawn;
     cairo_surface_t* surface = nullptr;
-    if (runs.size() <= 1) {
+    if (!split) {
         Handle h;
-        const std::string text = split ? whole.document(runs.empty() ? whole.units : runs[0]) : std::string(svg);
-        if (Result<void> r = parse(text, h); !r) return split ? part_error(svg, r.error()) : Error{r.error()};
+        if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
         std::tie(w, hgt) = svg_size(h.handle);
         surface = pdf_surface(pdf, w, hgt);
         cairo_t* cr = cairo_create(surface);
         drawn = render(h.handle, cr, w, hgt);
         cairo_destroy(cr);
     } else {
-        std::vector<Run> recorded(runs.size());
+        // The text must reach the page as text, which the renderer does only
+        // when it draws onto the page itself: the runs are parsed on all
+        // threads and drawn here one after another, each over the ones before.
+        std::vector<Handle> handles(runs.size());
+        std::vector<std::optional<std::string>> errors(runs.size());
         run_render_parts(runs.size(), [&](std::size_t r) {
             try {
-                record_run(whole.document(runs[r]), w, hgt, recorded[r]);
+                if (Result<void> p = parse(whole.document(runs[r]), handles[r]); !p) errors[r] = p.error();
             } catch (const std::bad_alloc&) {
-                recorded[r].error = IMAGE_TOO_LARGE;
+                errors[r] = IMAGE_TOO_LARGE;
             }
         });
-        for (const Run& r : recorded)
-            if (r.error) return part_error(svg, *r.error);
+        for (const std::optional<std::string>& e : errors)
+            if (e) return *e == IMAGE_TOO_LARGE ? Error{*e} : part_error(svg, *e);
         surface = pdf_surface(pdf, w, hgt);
         cairo_t* cr = cairo_create(surface);
-        // The runs in document order, each over the ones before it.
-        for (const Run& r : recorded) {
-            cairo_set_source_surface(cr, r.recording, 0.0, 0.0);
-            cairo_paint(cr);
+        for (const Handle& h : handles) {
+            drawn = render(h.handle, cr, w, hgt);
+            if (!drawn) break;
         }
-        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) drawn = Error{cairo_status_to_string(cairo_status(cr))};
         cairo_destroy(cr);
     }
     cairo_surface_finish(surface);

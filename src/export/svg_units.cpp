@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
 
 namespace corv {
 
@@ -17,13 +16,15 @@ std::string_view trim_line_end(std::string_view s) {
 
 // The value of attribute `name` within [0, limit) of the unit.
 std::optional<std::string_view> attribute(std::string_view unit, std::string_view name, std::size_t limit) {
-    const std::string key = " " + std::string(name) + "=\"";
-    const std::size_t at = unit.substr(0, limit).find(key);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::size_t from = at + key.size();
-    const std::size_t to = unit.find('"', from);
-    if (to == std::string_view::npos) return std::nullopt;
-    return unit.substr(from, to - from);
+    const std::string_view head = unit.substr(0, limit);
+    for (std::size_t at = head.find(name); at != std::string_view::npos; at = head.find(name, at + 1)) {
+        const std::size_t from = at + name.size() + 2;
+        if (at == 0 || head[at - 1] != ' ' || head.substr(at + name.size(), 2) != "=\"") continue;
+        const std::size_t to = unit.find('"', from);
+        if (to == std::string_view::npos) return std::nullopt;
+        return unit.substr(from, to - from);
+    }
+    return std::nullopt;
 }
 
 std::size_t first_tag_end(std::string_view unit) {
