@@ -1,9 +1,9 @@
 // Exporting 10,000 nodes and 10,000 connectors: the SVG text, a PNG at scale 2
-// (within the 16000-pixel cap), the PDF and the exchange XML.
+// (within the 16000-pixel cap), its drawing and its encoding alone, the PDF
+// and the exchange XML; PNG and PDF again with a shadow on every 50th node.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "export/exchange_xml.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr int SIDE = 100;  // 100 x 100 nodes
 
-Doc make_doc() {
+Doc make_doc(bool shadows) {
     Doc d;
     d.kind = DiagramKind::Flow;
     const Shape shapes[] = {Shape::Rounded, Shape::Rect, Shape::Diamond, Shape::Ellipse, Shape::Document};
@@ -38,7 +38,7 @@ Doc make_doc() {
             n.style.text = TEXT_DARK;
             n.style.stroke_width = 1.5f;
             n.style.font_size = 13.0f;
-            n.style.shadow = std::getenv("BENCH_SHADOWS") && (r * SIDE + c) % 50 == 0;
+            n.style.shadow = shadows && (r * SIDE + c) % 50 == 0;
             d.nodes.push_back(std::move(n));
         }
     }
@@ -64,7 +64,12 @@ Doc make_doc() {
 }
 
 const Doc& doc() {
-    static const Doc d = make_doc();
+    static const Doc d = make_doc(false);
+    return d;
+}
+
+const Doc& shadowed_doc() {
+    static const Doc d = make_doc(true);
     return d;
 }
 
@@ -74,12 +79,15 @@ void BM_SvgText(benchmark::State& state) {
 }
 BENCHMARK(BM_SvgText)->Unit(benchmark::kMillisecond);
 
-void BM_PngScale2(benchmark::State& state) {
+void png_scale2(benchmark::State& state, const Doc& d) {
     preload_export_font_db();
     std::uint32_t w = 0, h = 0;
     for (auto _ : state) {
-        Result<RasterImage> image = render_raster(doc(), std::nullopt, RasterOptions{2.0f, EXPORT_MARGIN, false});
-        if (!image) state.SkipWithError(image.error().c_str());
+        Result<RasterImage> image = render_raster(d, std::nullopt, RasterOptions{2.0f, EXPORT_MARGIN, false});
+        if (!image) {
+            state.SkipWithError(image.error().c_str());
+            break;
+        }
         w = image->width;
         h = image->height;
         benchmark::DoNotOptimize(encode_png(*image));
@@ -87,7 +95,12 @@ void BM_PngScale2(benchmark::State& state) {
     state.counters["width"] = w;
     state.counters["height"] = h;
 }
+
+void BM_PngScale2(benchmark::State& state) { png_scale2(state, doc()); }
 BENCHMARK(BM_PngScale2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PngScale2Shadows(benchmark::State& state) { png_scale2(state, shadowed_doc()); }
+BENCHMARK(BM_PngScale2Shadows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RenderOnly(benchmark::State& state) {
     preload_export_font_db();
@@ -96,12 +109,34 @@ void BM_RenderOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Pdf(benchmark::State& state) {
+void BM_EncodePngOnly(benchmark::State& state) {
+    preload_export_font_db();
+    const Result<RasterImage> image = render_raster(doc(), std::nullopt, RasterOptions{2.0f, EXPORT_MARGIN, false});
+    if (!image) {
+        state.SkipWithError(image.error().c_str());
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Result<std::string> png = encode_png(*image);
+        bytes = png ? png->size() : 0;
+        benchmark::DoNotOptimize(png);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodePngOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void pdf(benchmark::State& state, const Doc& d) {
     preload_export_font_db();
     for (auto _ : state)
-        benchmark::DoNotOptimize(render_svg_pdf(diagram_to_svg(doc(), std::nullopt, true, EXPORT_MARGIN).svg));
+        benchmark::DoNotOptimize(render_svg_pdf(diagram_to_svg(d, std::nullopt, true, EXPORT_MARGIN).svg));
 }
+
+void BM_Pdf(benchmark::State& state) { pdf(state, doc()); }
 BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PdfShadows(benchmark::State& state) { pdf(state, shadowed_doc()); }
+BENCHMARK(BM_PdfShadows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExchangeXml(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(write_exchange_xml(doc(), std::nullopt));

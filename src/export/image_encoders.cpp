@@ -1,7 +1,5 @@
 #include "export/image_encoders.h"
 
-#include <png.h>
-#include <zlib.h>
 #include <tiffio.h>
 #include <webp/encode.h>
 
@@ -34,69 +32,6 @@ RasterImage flatten_on_white(const RasterImage& rgba) {
         for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((in[c] * a + (255 - a) * 255) / 255);
     }
     return rgb;
-}
-
-// ---- PNG ----------------------------------------------------------------
-
-namespace {
-
-struct PngSink {
-    std::string bytes;
-    std::string error;
-    std::jmp_buf jump;
-};
-
-void png_error_fn(png_structp png, png_const_charp message) {
-    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
-    sink->error = message ? message : "PNG error";
-    std::longjmp(sink->jump, 1);
-}
-void png_warning_fn(png_structp, png_const_charp) {}
-void png_write_fn(png_structp png, png_bytep data, png_size_t length) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    bool failed = false;
-    try {
-        sink->bytes.append(reinterpret_cast<const char*>(data), length);
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) png_error(png, "out of memory");
-}
-void png_flush_fn(png_structp) {}
-
-}  // namespace
-
-Result<std::string> encode_png(const RasterImage& image) {
-    if (!image.pixels) return Error{IMAGE_TOO_LARGE};
-    PngSink sink;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, png_error_fn, png_warning_fn);
-    if (!png) return Error{"PNG: out of memory"};
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return Error{"PNG: out of memory"};
-    }
-    // Nothing with a destructor is created between here and the calls that may jump.
-    if (setjmp(sink.jump)) {
-        png_destroy_write_struct(&png, &info);
-        return Error{"PNG: " + sink.error};
-    }
-    sink.bytes.reserve(image.size_bytes() / 8 + 1024);
-    png_set_write_fn(png, &sink, png_write_fn, png_flush_fn);
-    png_set_IHDR(png, info, image.width, image.height, 8,
-                 image.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Diagrams are mostly flat colour: fast settings lose little size here.
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, 0, PNG_FILTER_UP);
-    png_write_info(png, info);
-    const std::size_t stride = std::size_t{image.width} * static_cast<std::size_t>(image.channels);
-    for (std::uint32_t y = 0; y < image.height; ++y)
-        png_write_row(png, image.pixels.get() + stride * y);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::move(sink.bytes);
 }
 
 // ---- JPEG ---------------------------------------------------------------

@@ -13,4 +13,8 @@ PixelBuffer allocate_pixels(std::size_t size, std::uint8_t fill) {
     return PixelBuffer(static_cast<std::uint8_t*>(p));
 }
 
+PixelBuffer allocate_pixels_uninitialised(std::size_t size) {
+    return PixelBuffer(static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size)));
+}
+
 }  // namespace corv

@@ -30,5 +30,8 @@ struct RasterImage {
 // A buffer of `size` bytes, all zero (fill 0) or all `fill`; null when the
 // memory cannot be had.
 PixelBuffer allocate_pixels(std::size_t size, std::uint8_t fill);
+// A buffer of `size` bytes left as the allocator hands it out; null when the
+// memory cannot be had.
+PixelBuffer allocate_pixels_uninitialised(std::size_t size);
 
 }  // namespace corv

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <vector>
 
-#include "export/export_fonts.h"
 #include "export/export_format.h"
 #include "export/export_thread.h"
+#include "export/svg_shadow.h"
+#include "export/svg_units.h"
 #include "export/svg_writer.h"
 
 namespace corv {
@@ -21,37 +24,27 @@ namespace {
 constexpr double MAX_ROW_PIXELS = 536870911.0;
 // The image surface's own limit per side.
 constexpr double MAX_SURFACE_SIDE = 32767.0;
-
-// The renderer knows no feDropShadow and would leave every shadowed node
-// out; the same shadow spelt in the primitives it knows stands in. The
-// writer puts the filter block right after the root (and the background).
-constexpr std::string_view SHADOW_FOR_RENDERER =
-    "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\">"
-    "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/><feOffset dx=\"0\" dy=\"2\" result=\"o\"/>"
-    "<feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/><feComposite in2=\"o\" operator=\"in\"/>"
-    "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter></defs>\n";
-
-std::string_view for_renderer(std::string_view svg, std::string& rewritten) {
-    const std::size_t head = std::min<std::size_t>(svg.size(), 512);
-    const std::size_t at = svg.substr(0, head).find(SVG_SHADOW_FILTER.substr(0, 40));
-    if (at == std::string_view::npos || svg.substr(at, SVG_SHADOW_FILTER.size()) != SVG_SHADOW_FILTER) return svg;
-    rewritten.reserve(svg.size() + SHADOW_FOR_RENDERER.size());
-    rewritten.append(svg.substr(0, at));
-    rewritten.append(SHADOW_FOR_RENDERER);
-    rewritten.append(svg.substr(at + SVG_SHADOW_FILTER.size()));
-    return rewritten;
-}
+// Rows below which a band is not worth its own parse.
+constexpr std::uint32_t MIN_BAND_ROWS = 128;
+// Bands per thread: bands differ in how much they hold, so more bands than
+// threads keep every thread busy.
+constexpr std::size_t BANDS_PER_THREAD = 4;
+// Elements below which a PDF is parsed in one run.
+constexpr std::size_t MIN_RUN_UNITS = 500;
+// Pixels per unit of the shadow pictures in a PDF.
+constexpr double PDF_SHADOW_SCALE = 1.5;
 
 struct Handle {
     RsvgHandle* handle = nullptr;
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
     ~Handle() {
         if (handle) g_object_unref(handle);
     }
 };
 
-Result<void> parse(std::string_view original, Handle& out) {
-    std::string rewritten;
-    const std::string_view svg = for_renderer(original, rewritten);
+Result<void> parse(std::string_view svg, Handle& out) {
     GError* error = nullptr;
     out.handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!out.handle) {
@@ -80,6 +73,80 @@ std::pair<double, double> svg_size(RsvgHandle* handle) {
     return {w, h};
 }
 
+// What the renderer draws: the writer's elements in order, each shadow a
+// picture under its element instead of the filter. Units refer into the
+// original text or into `owned`.
+struct RenderCopy {
+    std::string_view root;
+    std::string defs;
+    std::vector<std::string_view> units;
+    std::deque<std::string> owned;
+
+    std::string document(const std::vector<std::string_view>& picked) const {
+        std::size_t size = root.size() + defs.size() + 8;
+        for (std::string_view u : picked) size += u.size();
+        std::string out;
+        out.reserve(size);
+        out += root;
+        out += defs;
+        for (std::string_view u : picked) out += u;
+        out += "</svg>\n";
+        return out;
+    }
+};
+
+// The size the root gives, parsed as the renderer reads it.
+Result<std::pair<double, double>> copy_size(const RenderCopy& copy) {
+    Handle h;
+    if (Result<void> r = parse(copy.document({}), h); !r) return Error{r.error()};
+    return svg_size(h.handle);
+}
+
+// Units of `split` with their shadows drawn for a target of `scale` pixels
+// per unit and width x height pixels; the pictures are made on all threads.
+RenderCopy render_copy(const SvgUnits& split, double scale, double width, double height) {
+    RenderCopy copy;
+    copy.root = split.root;
+    bool shadow_filter = false;
+    for (std::string_view d : split.defs) {
+        if (d == SVG_SHADOW_FILTER) shadow_filter = true;
+        else copy.defs += d;
+    }
+    std::vector<std::size_t> shadowed;
+    if (shadow_filter) {
+        for (std::size_t i = 0; i < split.units.size(); ++i)
+            if (split.units[i].find(SVG_SHADOW_REFERENCE) != std::string_view::npos) shadowed.push_back(i);
+    }
+    std::vector<std::string> pictures(shadowed.size());
+    run_render_parts(shadowed.size(), [&](std::size_t k) {
+        try {
+            pictures[k] = shadow_image_unit(split.root, split.units[shadowed[k]], scale, width, height);
+        } catch (...) {
+            // Without memory for the picture the element goes without its shadow.
+        }
+    });
+    copy.units.reserve(split.units.size() + shadowed.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < split.units.size(); ++i) {
+        if (next < shadowed.size() && shadowed[next] == i) {
+            if (!pictures[next].empty()) copy.units.push_back(copy.owned.emplace_back(std::move(pictures[next])));
+            copy.units.push_back(copy.owned.emplace_back(without_shadow_reference(split.units[i])));
+            ++next;
+        } else {
+            copy.units.push_back(split.units[i]);
+        }
+    }
+    return copy;
+}
+
+// A failed part reports what the whole document's parse says, or its own
+// error when the whole parses.
+Error part_error(std::string_view original, const std::string& own) {
+    Handle h;
+    if (Result<void> r = parse(original, h); !r) return Error{r.error()};
+    return Error{own};
+}
+
 }  // namespace
 
 void straight_rgba_in_place(std::uint8_t* data, std::size_t pixels) {
@@ -105,41 +172,131 @@ void straight_rgba_in_place(std::uint8_t* data, std::size_t pixels) {
 
 namespace {
 
-Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, bool transparent) {
-    Handle h;
-    if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
-    const auto [w, hgt] = svg_size(h.handle);
-    const PixelSize size = raster_size(w, hgt, usable_export_scale(scale));
+struct Target {
+    std::uint32_t width = 0, height = 0;
+    double scale = 1.0;
+};
+
+Result<Target> target_size(double w, double h, float scale) {
+    const PixelSize size = raster_size(w, h, usable_export_scale(scale));
     if (!(size.width <= MAX_ROW_PIXELS)) return Error{IMAGE_TOO_LARGE};
     const double pw = std::max(1.0, size.width), ph = std::max(1.0, size.height);
     if (pw > MAX_SURFACE_SIDE || ph > MAX_SURFACE_SIDE) return Error{IMAGE_TOO_LARGE};
+    return Target{static_cast<std::uint32_t>(pw), static_cast<std::uint32_t>(ph), size.scale};
+}
 
-    RasterImage image;
-    image.width = static_cast<std::uint32_t>(pw);
-    image.height = static_cast<std::uint32_t>(ph);
-    image.channels = 4;
-    image.scale = static_cast<float>(size.scale);
+// Draws `svg` into rows [row0, row1) of the image, which start white (opaque)
+// or clear, and leaves them as straight RGBA.
+Result<void> draw_rows(std::string_view svg, RasterImage& image, std::uint32_t row0, std::uint32_t row1,
+                       double w, double h, bool transparent, double scale) {
+    const std::size_t stride = std::size_t{image.width} * 4;
+    std::uint8_t* rows = image.pixels.get() + stride * row0;
     // White first: the SVG's background rectangle ends at the SVG's edge, and
     // the pixels beyond it at a fractional scale would stay partly clear.
-    image.pixels = allocate_pixels(image.size_bytes(), transparent ? 0 : 255);
-    if (!image.pixels) return Error{IMAGE_TOO_LARGE};
-
+    if (!transparent) std::memset(rows, 255, stride * (row1 - row0));
+    Handle handle;
+    if (Result<void> r = parse(svg, handle); !r) return r;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        image.pixels.get(), CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height),
-        static_cast<int>(image.width) * 4);
+        rows, CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(row1 - row0),
+        static_cast<int>(stride));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         const cairo_status_t status = cairo_surface_status(surface);
         cairo_surface_destroy(surface);
         return Error{status == CAIRO_STATUS_NO_MEMORY ? IMAGE_TOO_LARGE : cairo_status_to_string(status)};
     }
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, size.scale, size.scale);
-    Result<void> drawn = render(h.handle, cr, w, hgt);
+    // Whole rows up: every band sees the picture's own pixel grid.
+    cairo_translate(cr, 0.0, -static_cast<double>(row0));
+    cairo_scale(cr, scale, scale);
+    Result<void> drawn = render(handle.handle, cr, w, h);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    if (!drawn) return Error{drawn.error()};
-    straight_rgba_in_place(image.pixels.get(), std::size_t{image.width} * image.height);
+    if (!drawn) return drawn;
+    straight_rgba_in_place(rows, std::size_t{image.width} * (row1 - row0));
+    return {};
+}
+
+Result<RasterImage> allocate_image(const Target& t, bool transparent) {
+    RasterImage image;
+    image.width = t.width;
+    image.height = t.height;
+    image.channels = 4;
+    image.scale = static_cast<float>(t.scale);
+    // Clear pages come zeroed from the system; white ones are filled per band.
+    image.pixels = transparent ? allocate_pixels(image.size_bytes(), 0) : allocate_pixels_uninitialised(image.size_bytes());
+    if (!image.pixels) return Error{IMAGE_TOO_LARGE};
+    return image;
+}
+
+// A text the splitter does not take apart: drawn as it is, in one piece.
+Result<RasterImage> raster_whole(std::string_view svg, float scale, bool transparent) {
+    Handle h;
+    if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
+    const auto [w, hgt] = svg_size(h.handle);
+    Result<Target> t = target_size(w, hgt, scale);
+    if (!t) return Error{t.error()};
+    Result<RasterImage> image = allocate_image(*t, transparent);
+    if (!image) return image;
+    if (Result<void> r = draw_rows(svg, *image, 0, image->height, w, hgt, transparent, t->scale); !r)
+        return Error{r.error()};
+    return image;
+}
+
+std::size_t band_count(std::uint32_t height, std::size_t asked) {
+    if (asked > 0) return std::clamp<std::size_t>(asked, 1, height);
+    if (render_thread_count() <= 1) return 1;
+    return std::clamp<std::size_t>(height / MIN_BAND_ROWS, 1, render_thread_count() * BANDS_PER_THREAD);
+}
+
+Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, bool transparent, std::size_t parts) {
+    const std::optional<SvgUnits> split = split_svg_units(svg);
+    if (!split) return raster_whole(svg, scale, transparent);
+    RenderCopy header;
+    header.root = split->root;
+    Result<std::pair<double, double>> size = copy_size(header);
+    if (!size) return part_error(svg, size.error());
+    const auto [w, hgt] = *size;
+    Result<Target> t = target_size(w, hgt, scale);
+    if (!t) return Error{t.error()};
+    Result<RasterImage> image = allocate_image(*t, transparent);
+    if (!image) return image;
+    const RenderCopy copy = render_copy(*split, t->scale, t->width, t->height);
+
+    const std::size_t bands = band_count(image->height, parts);
+    std::vector<std::uint32_t> edges(bands + 1);
+    for (std::size_t b = 0; b <= bands; ++b)
+        edges[b] = static_cast<std::uint32_t>(std::uint64_t{image->height} * b / bands);
+    // Each unit goes to the bands its rows reach; a unit of unknown reach to all.
+    std::vector<std::vector<std::string_view>> picked(bands);
+    for (std::string_view unit : copy.units) {
+        std::size_t first = 0, last = bands - 1;
+        if (bands > 1) {
+            if (const std::optional<UnitRows> rows = unit_rows(unit)) {
+                const double top = rows->top * t->scale, bottom = rows->bottom * t->scale;
+                if (!(bottom >= 0.0) || !(top < image->height)) continue;
+                const auto band_of = [&](double y) {
+                    const auto it = std::upper_bound(edges.begin(), edges.end(), std::clamp(y, 0.0, double(image->height - 1)));
+                    return static_cast<std::size_t>(it - edges.begin()) - 1;
+                };
+                first = band_of(top);
+                last = band_of(bottom);
+            }
+        }
+        for (std::size_t b = first; b <= last; ++b) picked[b].push_back(unit);
+    }
+    std::vector<std::optional<std::string>> errors(bands);
+    run_render_parts(bands, [&](std::size_t b) {
+        try {
+            const std::string text = copy.document(picked[b]);
+            if (Result<void> r = draw_rows(text, *image, edges[b], edges[b + 1], w, hgt, transparent, t->scale); !r)
+                errors[b] = r.error();
+        } catch (const std::bad_alloc&) {
+            errors[b] = IMAGE_TOO_LARGE;
+        }
+    });
+    for (const std::optional<std::string>& e : errors)
+        if (e) return *e == IMAGE_TOO_LARGE ? Error{*e} : part_error(svg, *e);
     return image;
 }
 
@@ -152,17 +309,71 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
     return CAIRO_STATUS_SUCCESS;
 }
 
-Result<std::string> pdf_on_this_thread(std::string_view svg) {
-    Handle h;
-    if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
-    const auto [w, hgt] = svg_size(h.handle);
-    std::string pdf;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &pdf, w, hgt);
-    // Effects drawn as images (the drop shadow) get 1.5 times the page resolution.
+cairo_surface_t* pdf_surface(std::string& pdf, double w, double h) {
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &pdf, w, h);
+    // Anything the page cannot hold as vectors gets 1.5 times its resolution.
     cairo_surface_set_fallback_resolution(surface, 108.0, 108.0);
-    cairo_t* cr = cairo_create(surface);
-    Result<void> drawn = render(h.handle, cr, w, hgt);
-    cairo_destroy(cr);
+    return surface;
+}
+
+Result<std::string> pdf_on_this_thread(std::string_view svg, std::size_t parts) {
+    const std::optional<SvgUnits> split = split_svg_units(svg);
+    RenderCopy whole;
+    std::vector<std::vector<std::string_view>> runs;
+    double w = 0.0, hgt = 0.0;
+    if (split) {
+        RenderCopy header;
+        header.root = split->root;
+        Result<std::pair<double, double>> size = copy_size(header);
+        if (!size) return part_error(svg, size.error());
+        std::tie(w, hgt) = *size;
+        whole = render_copy(*split, PDF_SHADOW_SCALE, w * PDF_SHADOW_SCALE, hgt * PDF_SHADOW_SCALE);
+        std::size_t count = parts;
+        if (count == 0)
+            count = std::clamp<std::size_t>(whole.units.size() / MIN_RUN_UNITS, 1, render_thread_count());
+        count = std::clamp<std::size_t>(count, 1, std::max<std::size_t>(1, whole.units.size()));
+        runs.resize(count);
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::size_t from = whole.units.size() * r / count, to = whole.units.size() * (r + 1) / count;
+            runs[r].assign(whole.units.begin() + static_cast<std::ptrdiff_t>(from),
+                           whole.units.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+
+    std::string pdf;
+    Result<void> drawn;
+    cairo_surface_t* surface = nullptr;
+    if (!split) {
+        Handle h;
+        if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
+        std::tie(w, hgt) = svg_size(h.handle);
+        surface = pdf_surface(pdf, w, hgt);
+        cairo_t* cr = cairo_create(surface);
+        drawn = render(h.handle, cr, w, hgt);
+        cairo_destroy(cr);
+    } else {
+        // The text must reach the page as text, which the renderer does only
+        // when it draws onto the page itself: the runs are parsed on all
+        // threads and drawn here one after another, each over the ones before.
+        std::vector<Handle> handles(runs.size());
+        std::vector<std::optional<std::string>> errors(runs.size());
+        run_render_parts(runs.size(), [&](std::size_t r) {
+            try {
+                if (Result<void> p = parse(whole.document(runs[r]), handles[r]); !p) errors[r] = p.error();
+            } catch (const std::bad_alloc&) {
+                errors[r] = IMAGE_TOO_LARGE;
+            }
+        });
+        for (const std::optional<std::string>& e : errors)
+            if (e) return *e == IMAGE_TOO_LARGE ? Error{*e} : part_error(svg, *e);
+        surface = pdf_surface(pdf, w, hgt);
+        cairo_t* cr = cairo_create(surface);
+        for (const Handle& h : handles) {
+            drawn = render(h.handle, cr, w, hgt);
+            if (!drawn) break;
+        }
+        cairo_destroy(cr);
+    }
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
@@ -202,12 +413,13 @@ PixelSize raster_size(double svg_width, double svg_height, double scale) {
     return {s, side(svg_width), side(svg_height)};
 }
 
-Result<RasterImage> render_svg_raster(std::string_view svg, float scale, bool transparent) {
-    return on_export_thread_result<RasterImage>([&] { return raster_on_this_thread(svg, scale, transparent); });
+Result<RasterImage> render_svg_raster(std::string_view svg, float scale, bool transparent, std::size_t parts) {
+    return on_export_thread_result<RasterImage>(
+        [&] { return raster_on_this_thread(svg, scale, transparent, parts); });
 }
 
-Result<std::string> render_svg_pdf(std::string_view svg) {
-    return on_export_thread_result<std::string>([&] { return pdf_on_this_thread(svg); });
+Result<std::string> render_svg_pdf(std::string_view svg, std::size_t parts) {
+    return on_export_thread_result<std::string>([&] { return pdf_on_this_thread(svg, parts); });
 }
 
 Result<RasterImage> render_raster(const Doc& doc, std::optional<std::span<const Id>> selection,

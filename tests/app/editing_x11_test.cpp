@@ -104,11 +104,11 @@ TEST_F(EditingWindowTest, ADragATextTypedInPlaceAndADeleteFromTheMenuAreSaved) {
     // A new node on empty canvas between plum and jade, its text typed and
     // finished with Enter.
     const int ex = plum_.cx(), ey = jade_.y1 + 40;
-    xdo(at(ex, ey) + "click --repeat 2 --delay 80 1");
+    xdo(double_click(ex, ey));
     xdo("type --delay 80 'Grüße'");
     keys("Return");
     // A second one, finished by a click on empty canvas.
-    xdo(at(rust_.cx(), jade_.y1 + 40) + "click --repeat 2 --delay 80 1");
+    xdo(double_click(rust_.cx(), jade_.y1 + 40));
     xdo("type --delay 80 'Hallo'");
     xdo(click((ex + rust_.cx()) / 2, rust_.y1 + 60));
     // The rust node goes through the context menu.
@@ -142,7 +142,7 @@ TEST_F(EditingWindowTest, ADragATextTypedInPlaceAndADeleteFromTheMenuAreSaved) {
 
 TEST_F(EditingWindowTest, EnterFinishesTabAddsAChildAndShiftEnterBreaksTheLine) {
     // Double-click an existing node: its whole text is selected, typing replaces it.
-    xdo(at(jade_.cx(), jade_.cy()) + "click --repeat 2 --delay 80 1");
+    xdo(double_click(jade_.cx(), jade_.cy()));
     xdo("type --delay 80 'One'");
     xdo(std::getenv("SLOW_SHIFT") ? "keydown shift sleep 0.2 key Return sleep 0.2 keyup shift" : "key shift+Return");
     xdo("type --delay 80 'Two'");
@@ -175,7 +175,7 @@ TEST_F(EditingWindowTest, EscapeCancelsAnInlineEditWithoutAnUndoStep) {
     const float moved_x = original_.nodes[2].x + 10.0f;
     ASSERT_TRUE(save_and_read([&](const Doc& d) { return d.nodes[2].x == moved_x; }).nodes.size() == 3u);
 
-    xdo(at(jade_.cx(), jade_.cy()) + "click --repeat 2 --delay 80 1");
+    xdo(double_click(jade_.cx(), jade_.cy()));
     xdo("type --delay 80 'Gone'");
     shot("typing");
     keys("Escape");

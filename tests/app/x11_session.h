@@ -169,6 +169,11 @@ protected:
     std::string click(int x, int y, int button = 1) const {
         return at(x, y) + "click " + std::to_string(button) + " sleep 0.1 ";
     }
+    // The two clicks come in frames of their own even on a loaded machine,
+    // and well within the double-click time.
+    std::string double_click(int x, int y) const {
+        return at(x, y) + "click --repeat 2 --delay 150 1 sleep 0.1 ";
+    }
     // Press, move in steps past the drag threshold, release.
     std::string drag(int x0, int y0, int x1, int y1, int button = 1) const {
         return press_and_move(x0, y0, x1, y1, button) + "sleep 0.1 mouseup " + std::to_string(button) + " ";

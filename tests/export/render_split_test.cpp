@@ -1,0 +1,217 @@
+// Large renders are split over threads: bands of rows for images, runs of
+// elements for the PDF, shadows as pictures made on their own. The pieces
+// must put together what one piece draws.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "export/export_format.h"
+#include "export/image_encoders.h"
+#include "export/svg_render.h"
+#include "export/svg_shadow.h"
+#include "export/svg_writer.h"
+#include "tests/export/export_test_support.h"
+
+namespace corv {
+namespace {
+
+using namespace export_test;
+
+// Rows of shapes, texts and labelled connectors, some dashed, some with
+// shadows and see-through fills, so that many elements cross band edges.
+Doc busy_doc(int rows, int cols) {
+    Doc d;
+    d.kind = DiagramKind::Flow;
+    const Shape shapes[] = {Shape::Rounded, Shape::Diamond, Shape::Ellipse, Shape::Person, Shape::Document,
+                            Shape::Cylinder};
+    Id id = 1;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const Id this_id = id++;
+            Node n = node(this_id, shapes[(r + c) % 6], c * 170.0f, r * 95.0f + (c % 3) * 7.3f, 130.0f, 60.0f,
+                          "Node " + std::to_string(this_id) + (c % 2 ? " with a text that wraps" : ""));
+            n.style.shadow = (r + c) % 3 == 0;
+            n.style.dashed = (r + 2 * c) % 5 == 0;
+            if ((r + c) % 4 == 1) n.style.fill.a = 128;
+            if ((r + c) % 7 == 2) n.style.fill.a = 0;
+            d.nodes.push_back(std::move(n));
+        }
+    }
+    const Id nodes = id;
+    for (Id a = 1; a + 1 < nodes; ++a) {
+        Edge e = edge(id++, a, a + cols < nodes ? a + cols : a + 1, a % 3 == 0 ? "yes" : "");
+        e.style.dashed = a % 4 == 0;
+        d.edges.push_back(std::move(e));
+    }
+    d.next_id = id;
+    return d;
+}
+
+struct Difference {
+    int largest = 0;
+    std::size_t pixels = 0;        // differing at all
+    std::size_t beyond_three = 0;  // by more than 3 in some channel
+};
+
+// Colour is compared as it shows: weighted by its alpha.
+Difference compare(const RasterImage& a, const RasterImage& b) {
+    Difference d;
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    if (a.size_bytes() != b.size_bytes()) return {255, 0};
+    const auto x = a.bytes(), y = b.bytes();
+    for (std::size_t i = 0; i < x.size(); i += 4) {
+        int worst = 0;
+        const auto shown = [](const std::uint8_t* p, int c) { return c == 3 ? int(p[3]) : (p[c] * p[3] + 127) / 255; };
+        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(shown(&x[i], c) - shown(&y[i], c)));
+        d.largest = std::max(d.largest, worst);
+        d.pixels += worst != 0;
+        d.beyond_three += worst > 3;
+    }
+    return d;
+}
+
+TEST(RenderSplit, BandsDrawExactlyWhatOnePieceDraws) {
+    const Doc d = busy_doc(8, 5);
+    for (bool transparent : {false, true}) {
+        const SvgImage svg = diagram_to_svg(d, std::nullopt, !transparent, EXPORT_MARGIN);
+        for (float scale : {1.0f, 1.37f, 2.0f}) {
+            const Result<RasterImage> one = render_svg_raster(svg.svg, scale, transparent, 1);
+            const Result<RasterImage> bands = render_svg_raster(svg.svg, scale, transparent, 13);
+            ASSERT_TRUE(one.ok()) << one.error();
+            ASSERT_TRUE(bands.ok()) << bands.error();
+            const Difference diff = compare(*one, *bands);
+            EXPECT_EQ(diff.largest, 0) << "scale " << scale << " transparent " << transparent << ", "
+                                        << diff.pixels << " pixels differ";
+        }
+    }
+}
+
+// The reference: the shadow through the renderer's own filter on the
+// element, over the whole picture, as exports drew it before.
+std::string with_filter_shadow(std::string svg, std::string_view colour_space) {
+    const std::string filter =
+        "<defs><filter id=\"ref\" color-interpolation-filters=\"" + std::string(colour_space) +
+        "\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\">"
+        "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/><feOffset dx=\"0\" dy=\"2\" result=\"o\"/>"
+        "<feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/><feComposite in2=\"o\" operator=\"in\"/>"
+        "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter></defs>\n";
+    const std::size_t at = svg.find(SVG_SHADOW_FILTER);
+    EXPECT_NE(at, std::string::npos);
+    svg.replace(at, SVG_SHADOW_FILTER.size(), filter);
+    for (std::size_t p = svg.find("url(#sh)"); p != std::string::npos; p = svg.find("url(#sh)", p))
+        svg.replace(p, 8, "url(#ref)");
+    return svg;
+}
+
+// The blur itself is the filter's; what differs is rounding, and, where a
+// filter composites in linear light (the default), the element's own
+// anti-aliased edge over its shadow.
+TEST(RenderSplit, ShadowPicturesMatchTheFilter) {
+    struct Case {
+        const char* colour_space;
+        int largest;           // at most this far off anywhere
+        double beyond_three;   // share of pixels more than 3 off
+    } cases[] = {{"sRGB", 3, 0.0}, {"linearRGB", 16, 0.003}};
+    const Doc d = busy_doc(3, 4);
+    for (const Case& c : cases) {
+        for (bool transparent : {false, true}) {
+            const SvgImage svg = diagram_to_svg(d, std::nullopt, !transparent, EXPORT_MARGIN);
+            const std::string reference = with_filter_shadow(svg.svg, c.colour_space);
+            for (float scale : {1.0f, 1.37f, 2.0f}) {
+                const Result<RasterImage> ours = render_svg_raster(svg.svg, scale, transparent, 1);
+                const Result<RasterImage> filter = render_svg_raster(reference, scale, transparent, 1);
+                ASSERT_TRUE(ours.ok()) << ours.error();
+                ASSERT_TRUE(filter.ok()) << filter.error();
+                const Difference diff = compare(*ours, *filter);
+                const double pixels = static_cast<double>(ours->width) * ours->height;
+                EXPECT_LE(diff.largest, c.largest) << c.colour_space << " scale " << scale << " transparent " << transparent;
+                EXPECT_LE(diff.beyond_three, c.beyond_three * pixels) << c.colour_space << " scale " << scale;
+            }
+        }
+    }
+}
+
+TEST(RenderSplit, ShadowShowsBelowItsNode) {
+    Doc d;
+    d.nodes.push_back(node(1, Shape::Rect, 0, 0, 100, 50));
+    d.nodes[0].style.shadow = true;
+    const Result<RasterImage> image = render_raster(d, std::nullopt, RasterOptions{1.0f, EXPORT_MARGIN, false});
+    ASSERT_TRUE(image.ok()) << image.error();
+    // Three units below the bottom edge, in the middle: grey, not white.
+    const std::size_t x = 24 + 50, y = 24 + 50 + 3;
+    const std::uint8_t* p = image->pixels.get() + (y * image->width + x) * 4;
+    EXPECT_LT(p[0], 235);
+    EXPECT_GT(p[0], 180);
+    EXPECT_EQ(p[0], p[2]);
+}
+
+// The file's IDAT chunks joined are one zlib stream whose checksum zlib
+// verifies; libpng reads the same pixels back.
+TEST(RenderSplit, PngWrittenInBandsReadsBackExactly) {
+    for (int channels : {3, 4}) {
+        RasterImage image;
+        image.width = 613;
+        image.height = 1900;
+        image.channels = channels;
+        image.pixels = allocate_pixels(image.size_bytes(), 0);
+        auto bytes = image.bytes();
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>((i / 7919) % 3 == 0 ? (i * 2654435761u) >> 24 : (i / 4096) & 255);
+        const Result<std::string> png = encode_png(image);
+        ASSERT_TRUE(png.ok()) << png.error();
+
+        std::string stream;
+        for (std::size_t at = 8; at + 12 <= png->size();) {
+            const auto* p = reinterpret_cast<const unsigned char*>(png->data() + at);
+            const std::size_t length = (std::size_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+            if (png->compare(at + 4, 4, "IDAT") == 0) stream.append(*png, at + 8, length);
+            at += 12 + length;
+        }
+        std::string raw(image.height * (image.width * channels + 1), '\0');
+        uLongf raw_size = raw.size();
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &raw_size,
+                             reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+                  Z_OK);
+        EXPECT_EQ(raw_size, raw.size());
+
+        png_image read{};
+        read.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&read, png->data(), png->size()));
+        read.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+        std::string pixels(PNG_IMAGE_SIZE(read), '\0');
+        ASSERT_TRUE(png_image_finish_read(&read, nullptr, pixels.data(), 0, nullptr));
+        ASSERT_EQ(pixels.size(), bytes.size());
+        EXPECT_EQ(std::memcmp(pixels.data(), bytes.data(), bytes.size()), 0) << channels;
+    }
+}
+
+TEST(RenderSplit, PdfParsedInRunsMatchesOneRun) {
+    ASSERT_TRUE(have_tool("pdftoppm") && have_tool("pdftotext") && have_tool("pdffonts"));
+    const SvgImage svg = diagram_to_svg(busy_doc(6, 4), std::nullopt, true, EXPORT_MARGIN);
+    const Result<std::string> one = render_svg_pdf(svg.svg, 1);
+    const Result<std::string> runs = render_svg_pdf(svg.svg, 5);
+    ASSERT_TRUE(one.ok()) << one.error();
+    ASSERT_TRUE(runs.ok()) << runs.error();
+    TempFolder dir;
+    write_all(dir / "one.pdf", *one);
+    write_all(dir / "runs.pdf", *runs);
+    const auto text = [&](const char* name) { return run_tool("pdftotext '" + (dir / name).string() + "' -").output; };
+    EXPECT_EQ(text("runs.pdf"), text("one.pdf"));
+    EXPECT_NE(text("runs.pdf").find("Node 7"), std::string::npos);
+    const std::string fonts = run_tool("pdffonts '" + (dir / "runs.pdf").string() + "'").output;
+    EXPECT_NE(fonts.find(" yes yes "), std::string::npos) << fonts;
+    for (const char* name : {"one", "runs"})
+        run_tool("pdftoppm -r 72 -png -singlefile '" + (dir / (std::string(name) + ".pdf")).string() + "' '" +
+                 (dir / name).string() + "'");
+    EXPECT_EQ(run_tool("compare -metric AE '" + (dir / "one.png").string() + "' '" + (dir / "runs.png").string() +
+                       "' null: 2>&1").output,
+              "0");
+}
+
+}  // namespace
+}  // namespace corv
