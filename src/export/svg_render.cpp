@@ -120,7 +120,7 @@ RenderCopy render_copy(const SvgUnits& split, double scale, double width, double
     std::vector<std::string> pictures(shadowed.size());
     run_render_parts(shadowed.size(), [&](std::size_t k) {
         try {
-            pictures[k] = shadow_image_unit(split.root, split.units[shadowed[k]], scale, width, height);
+            pictures[k] = shadow_image_unit(split.units[shadowed[k]], scale, width, height);
         } catch (...) {
             // Without memory for the picture the element goes without its shadow.
         }

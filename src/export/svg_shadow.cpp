@@ -40,16 +40,6 @@ void append_base64(std::string& out, std::string_view bytes) {
     }
 }
 
-// The root's width and height attributes, the viewport of a render.
-bool root_size(std::string_view root, double& w, double& h) {
-    const std::optional<double> rw = unit_number_attribute(root, "width");
-    const std::optional<double> rh = unit_number_attribute(root, "height");
-    if (!rw || !rh) return false;
-    w = *rw;
-    h = *rh;
-    return true;
-}
-
 }  // namespace
 
 std::string without_shadow_reference(std::string_view element) {
@@ -59,11 +49,10 @@ std::string without_shadow_reference(std::string_view element) {
     return out;
 }
 
-std::string shadow_image_unit(std::string_view root, std::string_view element, double scale, double width,
+std::string shadow_image_unit(std::string_view element, double scale, double width,
                               double height) {
     const std::optional<UnitBox> box = path_points_box(element);
-    double vw = 0.0, vh = 0.0;
-    if (!box || !root_size(root, vw, vh) || !(scale > 0.0)) return {};
+    if (!box || !(scale > 0.0)) return {};
     const double bw = box->x1 - box->x0, bh = box->y1 - box->y0;
     if (!(bw > 0.0) || !(bh > 0.0)) return {};
     // The filter's region, widened by the stroke: whether the renderer's box
@@ -78,9 +67,22 @@ std::string shadow_image_unit(std::string_view root, std::string_view element, d
     if (!(px1 > px0) || !(py1 > py0) || px1 - px0 > 32767.0 || py1 - py0 > 32767.0) return {};
     const int pw = static_cast<int>(px1 - px0), ph = static_cast<int>(py1 - py0);
 
-    std::string svg;
-    svg.reserve(root.size() + SHADOW_ONLY_FILTER.size() + element.size() + 8);
-    svg += root;
+    // A document of the shadow's area alone: the renderer's filters take
+    // surfaces the size of the document's viewport.
+    const double ux = px0 / scale, uy = py0 / scale, uw = pw / scale, uh = ph / scale;
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    append_shortest(svg, uw);
+    svg += "\" height=\"";
+    append_shortest(svg, uh);
+    svg += "\" viewBox=\"";
+    append_shortest(svg, ux);
+    svg += ' ';
+    append_shortest(svg, uy);
+    svg += ' ';
+    append_shortest(svg, uw);
+    svg += ' ';
+    append_shortest(svg, uh);
+    svg += "\">\n";
     svg += SHADOW_ONLY_FILTER;
     svg += element;
     svg += "</svg>\n";
@@ -92,9 +94,8 @@ std::string shadow_image_unit(std::string_view root, std::string_view element, d
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         cairo_t* cr = cairo_create(surface);
         // The same device grid as the whole picture, moved by whole pixels.
-        cairo_translate(cr, -px0, -py0);
         cairo_scale(cr, scale, scale);
-        const RsvgRectangle viewport{0.0, 0.0, vw, vh};
+        const RsvgRectangle viewport{0.0, 0.0, uw, uh};
         drawn = rsvg_handle_render_document(handle, cr, &viewport, nullptr) && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(cr);
     }

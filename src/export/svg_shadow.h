@@ -23,10 +23,9 @@ inline constexpr std::string_view SHADOW_ONLY_FILTER =
 
 // The shadow of `element` (a unit that carries SVG_SHADOW_REFERENCE) as an
 // <image> unit, for a target of `scale` pixels per unit whose device area
-// is width x height pixels. `root` is the document's root line. Empty when
-// no pixel of the shadow falls into the target, or on failure.
-std::string shadow_image_unit(std::string_view root, std::string_view element, double scale, double width,
-                              double height);
+// is width x height pixels. Empty when no pixel of the shadow falls into
+// the target, or on failure.
+std::string shadow_image_unit(std::string_view element, double scale, double width, double height);
 
 // The element without its filter reference.
 std::string without_shadow_reference(std::string_view element);

@@ -26,10 +26,13 @@ constexpr Rgba MENU_BG = parse_hex_color("#ffffff");
 class EditingWindowTest : public Session {
 protected:
     // Three coloured nodes: plum top left, rust top right, jade bottom right
-    // (its text "Keep"); the file is opened from the command line.
+    // (its text "Keep"); the file is opened from the command line. A German
+    // layout has the keys for "Grüße".
     void SetUp() override {
         Session::SetUp();
         if (IsSkipped()) return;
+        own_display("de");
+        if (IsSkipped() || HasFatalFailure()) return;
         Doc doc;
         Style style = default_style();
         style.fill = PLUM;
