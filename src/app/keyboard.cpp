@@ -17,6 +17,7 @@
 #include "app/undo.h"
 #include "app/ui/canvas/view.h"
 #include "model/doc_ops.h"
+#include "model/utf8.h"
 
 namespace corv {
 
@@ -38,24 +39,6 @@ Vec2 direction_of(CanvasKey key) {
 bool is_white_space(unsigned c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-void append_utf8(std::string& out, unsigned c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 bool shortcut_modifier_held() {
@@ -170,7 +153,7 @@ bool escape_pressed(const std::vector<RawEvent>& events) {
 std::string typed_text(const std::vector<RawEvent>& events) {
     std::string text;
     for (const RawEvent& event : events) {
-        if (const auto* t = std::get_if<raw::Text>(&event)) append_utf8(text, t->codepoint);
+        if (const auto* t = std::get_if<raw::Text>(&event)) append_utf8(text, static_cast<char32_t>(t->codepoint));
     }
     return text;
 }
