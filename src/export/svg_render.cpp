@@ -29,8 +29,6 @@ constexpr std::uint32_t MIN_BAND_ROWS = 128;
 // Bands per thread: bands differ in how much they hold, so more bands than
 // threads keep every thread busy.
 constexpr std::size_t BANDS_PER_THREAD = 4;
-// Elements below which a PDF is parsed in one run.
-constexpr std::size_t MIN_RUN_UNITS = 500;
 // Pixels per unit of the shadow pictures in a PDF.
 constexpr double PDF_SHADOW_SCALE = 1.5;
 
@@ -309,71 +307,32 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_surface_t* pdf_surface(std::string& pdf, double w, double h) {
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &pdf, w, h);
-    // Anything the page cannot hold as vectors gets 1.5 times its resolution.
-    cairo_surface_set_fallback_resolution(surface, 108.0, 108.0);
-    return surface;
-}
-
-Result<std::string> pdf_on_this_thread(std::string_view svg, std::size_t parts) {
+// The text must reach the page as text, which the renderer does only when
+// it draws onto the page itself: the PDF is drawn in one piece, on this
+// thread; only the shadow pictures are made on all threads.
+Result<std::string> pdf_on_this_thread(std::string_view svg) {
     const std::optional<SvgUnits> split = split_svg_units(svg);
-    RenderCopy whole;
-    std::vector<std::vector<std::string_view>> runs;
-    double w = 0.0, hgt = 0.0;
+    std::string text;
     if (split) {
         RenderCopy header;
         header.root = split->root;
         Result<std::pair<double, double>> size = copy_size(header);
         if (!size) return part_error(svg, size.error());
-        std::tie(w, hgt) = *size;
-        whole = render_copy(*split, PDF_SHADOW_SCALE, w * PDF_SHADOW_SCALE, hgt * PDF_SHADOW_SCALE);
-        std::size_t count = parts;
-        if (count == 0)
-            count = std::clamp<std::size_t>(whole.units.size() / MIN_RUN_UNITS, 1, render_thread_count());
-        count = std::clamp<std::size_t>(count, 1, std::max<std::size_t>(1, whole.units.size()));
-        runs.resize(count);
-        for (std::size_t r = 0; r < count; ++r) {
-            const std::size_t from = whole.units.size() * r / count, to = whole.units.size() * (r + 1) / count;
-            runs[r].assign(whole.units.begin() + static_cast<std::ptrdiff_t>(from),
-                           whole.units.begin() + static_cast<std::ptrdiff_t>(to));
-        }
+        const auto [w, h] = *size;
+        const RenderCopy copy = render_copy(*split, PDF_SHADOW_SCALE, w * PDF_SHADOW_SCALE, h * PDF_SHADOW_SCALE);
+        text = copy.document(copy.units);
     }
-
+    Handle handle;
+    if (Result<void> r = parse(split ? std::string_view(text) : svg, handle); !r)
+        return split ? part_error(svg, r.error()) : Error{r.error()};
+    const auto [w, h] = svg_size(handle.handle);
     std::string pdf;
-    Result<void> drawn;
-    cairo_surface_t* surface = nullptr;
-    if (!split) {
-        Handle h;
-        if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
-        std::tie(w, hgt) = svg_size(h.handle);
-        surface = pdf_surface(pdf, w, hgt);
-        cairo_t* cr = cairo_create(surface);
-        drawn = render(h.handle, cr, w, hgt);
-        cairo_destroy(cr);
-    } else {
-        // The text must reach the page as text, which the renderer does only
-        // when it draws onto the page itself: the runs are parsed on all
-        // threads and drawn here one after another, each over the ones before.
-        std::vector<Handle> handles(runs.size());
-        std::vector<std::optional<std::string>> errors(runs.size());
-        run_render_parts(runs.size(), [&](std::size_t r) {
-            try {
-                if (Result<void> p = parse(whole.document(runs[r]), handles[r]); !p) errors[r] = p.error();
-            } catch (const std::bad_alloc&) {
-                errors[r] = IMAGE_TOO_LARGE;
-            }
-        });
-        for (const std::optional<std::string>& e : errors)
-            if (e) return *e == IMAGE_TOO_LARGE ? Error{*e} : part_error(svg, *e);
-        surface = pdf_surface(pdf, w, hgt);
-        cairo_t* cr = cairo_create(surface);
-        for (const Handle& h : handles) {
-            drawn = render(h.handle, cr, w, hgt);
-            if (!drawn) break;
-        }
-        cairo_destroy(cr);
-    }
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &pdf, w, h);
+    // Anything the page cannot hold as vectors gets 1.5 times its resolution.
+    cairo_surface_set_fallback_resolution(surface, 108.0, 108.0);
+    cairo_t* cr = cairo_create(surface);
+    Result<void> drawn = render(handle.handle, cr, w, h);
+    cairo_destroy(cr);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
@@ -418,8 +377,8 @@ Result<RasterImage> render_svg_raster(std::string_view svg, float scale, bool tr
         [&] { return raster_on_this_thread(svg, scale, transparent, parts); });
 }
 
-Result<std::string> render_svg_pdf(std::string_view svg, std::size_t parts) {
-    return on_export_thread_result<std::string>([&] { return pdf_on_this_thread(svg, parts); });
+Result<std::string> render_svg_pdf(std::string_view svg) {
+    return on_export_thread_result<std::string>([&] { return pdf_on_this_thread(svg); });
 }
 
 Result<RasterImage> render_raster(const Doc& doc, std::optional<std::span<const Id>> selection,

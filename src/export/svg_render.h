@@ -39,10 +39,8 @@ Result<RasterImage> render_raster(const Doc& doc, std::optional<std::span<const 
 Result<RasterImage> render_svg_raster(std::string_view svg, float scale, bool transparent, std::size_t parts = 0);
 
 // An SVG text as a one-page PDF of its size (one unit per point), with the
-// text in embedded font subsets. Large documents are drawn in runs of
-// elements on several threads and put together in order; `parts` sets the
-// number of runs (0: by size and threads), for tests.
-Result<std::string> render_svg_pdf(std::string_view svg, std::size_t parts = 0);
+// text in embedded font subsets.
+Result<std::string> render_svg_pdf(std::string_view svg);
 
 // The renderer's premultiplied, native-endian ARGB words to straight RGBA
 // bytes, in place: each colour channel min(255, floor(c x 255 / a + 0.5)),

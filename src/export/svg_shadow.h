@@ -1,6 +1,6 @@
 #pragma once
 // Drop shadows for the renderer. The renderer knows no feDropShadow, and its
-// filters work on surfaces the size of the whole target, which at large
+// filters work on surfaces the size of the whole picture, which at large
 // sizes costs minutes. Each shadow is instead drawn once on its own small
 // surface, with the same blur in the primitives the renderer knows, and
 // painted back as a picture on whole device pixels under its element.

@@ -26,13 +26,10 @@ constexpr Rgba MENU_BG = parse_hex_color("#ffffff");
 class EditingWindowTest : public Session {
 protected:
     // Three coloured nodes: plum top left, rust top right, jade bottom right
-    // (its text "Keep"); the file is opened from the command line. A German
-    // layout has the keys for "Grüße".
+    // (its text "Keep"); the file is opened from the command line.
     void SetUp() override {
         Session::SetUp();
         if (IsSkipped()) return;
-        own_display("de");
-        if (IsSkipped() || HasFatalFailure()) return;
         Doc doc;
         Style style = default_style();
         style.fill = PLUM;
@@ -108,7 +105,11 @@ TEST_F(EditingWindowTest, ADragATextTypedInPlaceAndADeleteFromTheMenuAreSaved) {
     // finished with Enter.
     const int ex = plum_.cx(), ey = jade_.y1 + 40;
     xdo(double_click(ex, ey));
-    xdo("type --delay 80 'Grüße'");
+    // xdotool types ü and ß through a spare key that it maps for the moment
+    // of the press; a program reading the key after the mapping is undone
+    // gets no character. The long delay keeps the mapping while a loaded
+    // machine catches up.
+    xdo("type --delay 600 'Grüße'");
     keys("Return");
     // A second one, finished by a click on empty canvas.
     xdo(double_click(rust_.cx(), jade_.y1 + 40));

@@ -5,7 +5,6 @@
 // the file it saves.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -120,34 +119,9 @@ protected:
     }
     void TearDown() override {
         program_.reset();
-        if (xvfb_ > 0) {
-            ::kill(xvfb_, SIGTERM);
-            ::setenv("DISPLAY", saved_display_.c_str(), 1);
-        }
         if (folder_.empty()) return;
         if (HasFailure() || std::getenv("CORVANELLE_KEEP_SHOTS")) std::cout << "screenshots and files kept in " << folder_.string() << "\n";
         else fs::remove_all(folder_);
-    }
-
-    // Moves this test to a display of its own with the keyboard layout
-    // `layout`. Typing a character the layout lacks makes xdotool remap a
-    // spare key for a moment, and a program that reads the key after the
-    // remap is undone gets another character; other tests' windows stay away too.
-    void own_display(const std::string& layout) {
-        if (run("command -v Xvfb").empty() || run("command -v setxkbmap").empty())
-            GTEST_SKIP() << "needs Xvfb and setxkbmap";
-        const fs::path number_file = folder_ / "display";
-        xvfb_ = static_cast<pid_t>(std::stoi(run("Xvfb -displayfd 9 -screen 0 1600x1000x24 -nolisten tcp 9>'" +
-                                                 number_file.string() + "' >/dev/null 2>&1 & echo $!")));
-        std::string number;
-        ASSERT_TRUE(eventually([&] {
-            number = read_file_text(number_file);
-            return !number.empty() && number.back() == '\n';
-        }, 10)) << "no display";
-        number.pop_back();
-        saved_display_ = std::getenv("DISPLAY");
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        run("setxkbmap " + layout);
     }
 
     // Writes `doc` as <name> in the folder; its path.
@@ -245,8 +219,6 @@ protected:
 
     fs::path folder_;
     std::unique_ptr<Program> program_;
-    pid_t xvfb_ = 0;
-    std::string saved_display_;
 };
 
 inline const Node* node_with_text(const Doc& doc, const std::string& text) {

@@ -1,6 +1,6 @@
-// Large renders are split over threads: bands of rows for images, runs of
-// elements for the PDF, shadows as pictures made on their own. The pieces
-// must put together what one piece draws.
+// Large images are drawn in bands of rows on several threads, and shadows
+// as pictures made on their own: the pieces must put together what one
+// piece, and the filter, draw.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -190,27 +190,18 @@ TEST(RenderSplit, PngWrittenInBandsReadsBackExactly) {
     }
 }
 
-TEST(RenderSplit, PdfParsedInRunsMatchesOneRun) {
-    ASSERT_TRUE(have_tool("pdftoppm") && have_tool("pdftotext") && have_tool("pdffonts"));
-    const SvgImage svg = diagram_to_svg(busy_doc(6, 4), std::nullopt, true, EXPORT_MARGIN);
-    const Result<std::string> one = render_svg_pdf(svg.svg, 1);
-    const Result<std::string> runs = render_svg_pdf(svg.svg, 5);
-    ASSERT_TRUE(one.ok()) << one.error();
-    ASSERT_TRUE(runs.ok()) << runs.error();
+// In the PDF the shadow is a picture of 1.5 pixels per unit, the text stays text.
+TEST(RenderSplit, PdfShadowIsAPictureAndTextStaysText) {
+    ASSERT_TRUE(have_tool("pdfimages") && have_tool("pdffonts"));
+    const Result<std::string> pdf = render_svg_pdf(diagram_to_svg(sample_doc(), std::nullopt, true, EXPORT_MARGIN).svg);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
     TempFolder dir;
-    write_all(dir / "one.pdf", *one);
-    write_all(dir / "runs.pdf", *runs);
-    const auto text = [&](const char* name) { return run_tool("pdftotext '" + (dir / name).string() + "' -").output; };
-    EXPECT_EQ(text("runs.pdf"), text("one.pdf"));
-    EXPECT_NE(text("runs.pdf").find("Node 7"), std::string::npos);
-    const std::string fonts = run_tool("pdffonts '" + (dir / "runs.pdf").string() + "'").output;
+    write_all(dir / "a.pdf", *pdf);
+    const std::string images = run_tool("pdfimages -list '" + (dir / "a.pdf").string() + "'").output;
+    EXPECT_NE(images.find("smask"), std::string::npos) << images;
+    EXPECT_NE(images.find(" 108   108 "), std::string::npos) << images;
+    const std::string fonts = run_tool("pdffonts '" + (dir / "a.pdf").string() + "'").output;
     EXPECT_NE(fonts.find(" yes yes "), std::string::npos) << fonts;
-    for (const char* name : {"one", "runs"})
-        run_tool("pdftoppm -r 72 -png -singlefile '" + (dir / (std::string(name) + ".pdf")).string() + "' '" +
-                 (dir / name).string() + "'");
-    EXPECT_EQ(run_tool("compare -metric AE '" + (dir / "one.png").string() + "' '" + (dir / "runs.png").string() +
-                       "' null: 2>&1").output,
-              "0");
 }
 
 }  // namespace
