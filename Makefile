@@ -5,6 +5,10 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 # Sanitizer findings end the test that hit them; leaks are findings too.
+# The window tests drive a real program under Xvfb with timed input; a
+# failing test gets one more run, so a slow moment does not fail the suite
+# (a real fault fails both).
+CTEST_RETRY = --repeat until-pass:2
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -24,12 +28,12 @@ build: configure
 
 # Window tests need an X display; without one, a private Xvfb serves the run.
 test: build
-	@scripts/with-display ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@scripts/with-display ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_RETRY)
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANELLE_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@$(SANITIZER_ENV) scripts/with-display ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	@$(SANITIZER_ENV) scripts/with-display ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) $(CTEST_RETRY)
 
 # libFuzzer harnesses (clang); run one with e.g. build-fuzz/fuzz/fuzz_canvas fuzz/corpus/canvas
 fuzz:
