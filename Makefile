@@ -4,11 +4,11 @@ BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
-# Sanitizer findings end the test that hit them; leaks are findings too.
 # The window tests drive a real program under Xvfb with timed input; a
 # failing test gets one more run, so a slow moment does not fail the suite
 # (a real fault fails both).
 CTEST_RETRY = --repeat until-pass:2
+# Sanitizer findings end the test that hit them; leaks are findings too.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
