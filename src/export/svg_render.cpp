@@ -254,7 +254,9 @@ Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, boo
     header.root = split->root;
     Result<std::pair<double, double>> size = copy_size(header);
     if (!size) return part_error(svg, size.error());
-    const auto [w, hgt] = *size;
+    // Plain copies: a lambda below uses them, and clang 14 cannot capture
+    // structured bindings.
+    const double w = size->first, hgt = size->second;
     Result<Target> t = target_size(w, hgt, scale);
     if (!t) return Error{t.error()};
     Result<RasterImage> image = allocate_image(*t, transparent);

@@ -219,7 +219,7 @@ void preview_frame(WindowRefs& w) {
     draw->AddRectFilled(min, max, im_color(CANVAS_BG), 10.0f);
     draw->AddRect(min, max, im_color(BORDER), 10.0f, 0, 1.0f);
     Painter painter{draw, nullptr, ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f};
-    paint_doc_fitted(painter, w.preview, Rect{min.x + 12.0f, min.y + 12.0f, max.x - 12.0f, max.y - 12.0f}, 1.0f);
+    paint_doc_fitted(painter, w.preview, Rect{{min.x + 12.0f, min.y + 12.0f}, {max.x - 12.0f, max.y - 12.0f}}, 1.0f);
     ImGui::EndGroup();
 }
 
