@@ -1,9 +1,12 @@
 #pragma once
-// Passing the frame's raw events on to the toolkit, which keeps key state
-// rather than key events: a press and its release in one frame would never
-// be seen, and a key let go after a press of the frame would already be up
-// for it. So a release after a press of the frame waits for the next frame,
-// and the key events after it wait with it, in their order.
+// Passing the frame's raw events on to the toolkit, which keeps key and
+// button state rather than events: a press and its release in one frame
+// would never be seen, and a key let go after a press of the frame would
+// already be up for it. So a mouse button changes once per frame at most
+// (both clicks of a double click arriving during one slow frame still
+// count), a key release after a key press of the frame waits for the next
+// frame, and from the first event that waits on, the key events wait with
+// it, in their order.
 
 #include <vector>
 
@@ -13,7 +16,7 @@ namespace corv {
 
 struct BridgedEvents {
     std::vector<RawEvent> now;         // for the toolkit in this frame, in order
-    std::vector<RawEvent> next_frame;  // from the first release after a press of this frame
+    std::vector<RawEvent> next_frame;  // what waits for the next frame, in order
 };
 
 BridgedEvents bridge_events(const std::vector<RawEvent>& events);

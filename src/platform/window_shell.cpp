@@ -118,6 +118,9 @@ private:
     GLFWwindow* window_ = nullptr;
     RawInput incoming_;                  // collected since the last frame
     std::vector<RawEvent> held_back_;    // releases that follow their press in the next frame
+    // The buttons as the forwarded events left them; the backend would read
+    // GLFW's state, which is already past the events still held back.
+    bool mouse_down_[ImGuiMouseButton_COUNT] = {};
     std::unordered_map<int, int> key_of_scancode_;  // the layout key each held key was pressed as
     FrameSchedule schedule_;
 };
@@ -191,6 +194,7 @@ void WindowShell::forward_to_toolkit(std::vector<RawEvent>& events) {
             ImGui_ImplGlfw_CharCallback(window_, t->codepoint);
         } else if (const auto* b = std::get_if<raw::MouseButton>(&event)) {
             ImGui_ImplGlfw_MouseButtonCallback(window_, b->button, b->action, b->mods);
+            if (b->button >= 0 && b->button < ImGuiMouseButton_COUNT) mouse_down_[b->button] = b->action == GLFW_PRESS;
         } else if (const auto* s = std::get_if<raw::Scroll>(&event)) {
             ImGui_ImplGlfw_ScrollCallback(window_, s->dx, s->dy);
         } else if (const auto* c = std::get_if<raw::CursorEnter>(&event)) {
@@ -307,6 +311,7 @@ std::optional<ShellFailure> WindowShell::run(const WindowOptions& options, const
         }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        std::copy(std::begin(mouse_down_), std::end(mouse_down_), ImGui::GetIO().MouseDown);
         set_points_input(ppp);
         ImGui::NewFrame();
         app->frame_logic(frame);
