@@ -30,4 +30,9 @@ bool is_date_format_code(std::string_view code) {
     return false;
 }
 
+bool NumberFormats::shows_date(std::uint32_t id) const {
+    const auto found = custom_.find(id);
+    return found != custom_.end() ? found->second : is_builtin_date_format(id);
+}
+
 }  // namespace corv

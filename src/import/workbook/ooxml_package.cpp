@@ -53,6 +53,20 @@ Result<Relationships> read_relationships(const ZipArchive& zip, std::string_view
     return rels;
 }
 
+void find_strings_and_styles(const Relationships& workbook_rels, OoxmlBook& book) {
+    if (const Relationship* r = relationship_of_type(workbook_rels, "sharedStrings"))
+        book.shared_strings_part = r->target;
+    if (const Relationship* r = relationship_of_type(workbook_rels, "styles")) book.styles_part = r->target;
+}
+
+Result<void> check_sheet_part(const OoxmlBook& book, std::size_t index, const std::string& prefix) {
+    if (index >= book.sheet_parts.size()) return Error{prefix + "the sheet does not exist"};
+    const std::string& part = book.sheet_parts[index];
+    if (part.empty() || !book.zip.has(part))
+        return Error{prefix + "the sheet \"" + book.names[index] + "\" has no data part"};
+    return {};
+}
+
 const Relationship* relationship_of_type(const Relationships& rels, std::string_view suffix) {
     const Relationship* best = nullptr;
     std::string tail(1, '/');

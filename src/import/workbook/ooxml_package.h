@@ -30,6 +30,20 @@ Result<std::string> find_workbook_part(const ZipArchive& zip, std::initializer_l
 // The target of the first relationship whose type ends with "/" + suffix.
 const Relationship* relationship_of_type(const Relationships& rels, std::string_view suffix);
 
+// A workbook package as the Office Open XML readers open it.
+struct OoxmlBook {
+    ZipArchive zip;
+    std::vector<std::string> names;
+    std::vector<std::string> sheet_parts;  // one per name; empty when the sheet has no part
+    std::string shared_strings_part, styles_part;
+    bool date1904 = false;
+};
+
+// Takes the shared strings and styles parts from the workbook's relationships.
+void find_strings_and_styles(const Relationships& workbook_rels, OoxmlBook& book);
+// Fails unless sheet `index` exists and has its data part.
+Result<void> check_sheet_part(const OoxmlBook& book, std::size_t index, const std::string& prefix);
+
 // Decodes the _xHHHH_ escapes that OOXML writes for characters XML cannot hold.
 std::string decode_ooxml_escapes(std::string text);
 

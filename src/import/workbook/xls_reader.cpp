@@ -2,13 +2,13 @@
 
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "import/cell_value.h"
 #include "import/unicode_text.h"
 #include "import/workbook/cfb_probe.h"
 #include "import/workbook/compound_file.h"
 #include "import/workbook/number_format.h"
+#include "import/workbook/rk_number.h"
 #include "import/workbook/sheet_cells.h"
 
 namespace corv {
@@ -151,17 +151,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-double rk_number(std::uint32_t rk) {
-    double value = 0;
-    if (rk & 2) {
-        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, 8);
-    }
-    return (rk & 1) ? value / 100 : value;
-}
-
 Error damaged(const char* what) { return Error{PREFIX + "the " + what + " record is damaged"}; }
 
 // A BOF record of BIFF8 (Excel 97 and later).
@@ -189,7 +178,7 @@ Result<XlsBook> open_xls(std::string_view bytes) {
     RecordStream records(book.stream, 0);
     Record rec;
     if (!records.next(rec) || !biff8_bof(rec)) return Error{PREFIX + "workbooks older than Excel 97 cannot be read"};
-    std::unordered_map<std::uint16_t, bool> custom;
+    NumberFormats formats;
     std::vector<std::uint16_t> xf_formats;
     while (records.next(rec) && rec.type != END_OF_STREAM) {
         Fields f(rec);
@@ -198,7 +187,7 @@ Result<XlsBook> open_xls(std::string_view bytes) {
         case DATEMODE: {
             std::uint16_t mode = 0;
             if (!f.u16(mode)) return damaged("date system");
-            book.date1904 = mode == 1;
+            book.numbers.date1904 = mode == 1;
             break;
         }
         case BOUNDSHEET: {
@@ -228,7 +217,7 @@ Result<XlsBook> open_xls(std::string_view bytes) {
             std::uint16_t id = 0;
             std::string code;
             if (!f.u16(id) || !f.unicode_string(code)) return damaged("number format");
-            custom[id] = is_date_format_code(code);
+            formats.add(id, code);
             break;
         }
         case XF: {
@@ -241,10 +230,7 @@ Result<XlsBook> open_xls(std::string_view bytes) {
         }
     }
     if (records.broken) return Error{PREFIX + "the workbook stream is damaged"};
-    for (const std::uint16_t format : xf_formats) {
-        const auto found = custom.find(format);
-        book.date_styles.push_back(found != custom.end() ? found->second : is_builtin_date_format(format));
-    }
+    for (const std::uint16_t format : xf_formats) book.numbers.date_styles.push_back(formats.shows_date(format));
     return book;
 }
 
@@ -256,11 +242,6 @@ Result<TableRows> read_xls_sheet(const XlsBook& book, std::size_t index) {
     Record rec;
     if (!records.next(rec) || !biff8_bof(rec)) return Error{PREFIX + "the sheet does not start where it should"};
     SheetCells cells(PREFIX);
-    const auto number = [&](std::uint16_t xf, double v) -> CellValue {
-        if (xf < book.date_styles.size() && book.date_styles[xf])
-            return DateSerial{v + (book.date1904 ? DATE1904_OFFSET : 0)};
-        return v;
-    };
     // A formula whose result is text has it in the STRING record that follows.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> string_result;
     while (records.next(rec) && rec.type != END_OF_STREAM) {
@@ -275,13 +256,13 @@ Result<TableRows> read_xls_sheet(const XlsBook& book, std::size_t index) {
         case NUMBER: {
             double v = 0;
             if (!cell_header() || !f.f64(v)) return damaged("number");
-            added = put(row, col, number(xf, v));
+            added = put(row, col, book.numbers.cell(xf, v));
             break;
         }
         case RK: {
             std::uint32_t rk = 0;
             if (!cell_header() || !f.u32(rk)) return damaged("number");
-            added = put(row, col, number(xf, rk_number(rk)));
+            added = put(row, col, book.numbers.cell(xf, rk_number(rk)));
             break;
         }
         case MULRK: {
@@ -290,7 +271,7 @@ Result<TableRows> read_xls_sheet(const XlsBook& book, std::size_t index) {
             for (std::uint16_t c = col; f.left() >= 8 && added; ++c) {
                 std::uint32_t rk = 0;
                 if (!f.u16(xf) || !f.u32(rk)) return damaged("number");
-                added = put(row, c, number(xf, rk_number(rk)));
+                added = put(row, c, book.numbers.cell(xf, rk_number(rk)));
             }
             break;
         }
@@ -327,7 +308,7 @@ Result<TableRows> read_xls_sheet(const XlsBook& book, std::size_t index) {
             } else {
                 double v = 0;
                 std::memcpy(&v, result, 8);
-                added = put(row, col, number(xf, v));
+                added = put(row, col, book.numbers.cell(xf, v));
             }
             break;
         }

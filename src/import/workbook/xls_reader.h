@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/import_table.h"
+#include "import/workbook/number_format.h"
 #include "model/result.h"
 
 namespace corv {
@@ -17,8 +18,7 @@ struct XlsBook {
     std::vector<std::string> names;
     std::vector<std::uint32_t> sheet_offsets;  // where each sheet's records begin
     std::vector<std::string> shared;          // the shared-string table
-    std::vector<bool> date_styles;            // per cell format
-    bool date1904 = false;
+    NumberStyles numbers;                     // per cell format, and the date system
 };
 
 inline constexpr std::string_view XLS_PREFIX = "Xls error: ";

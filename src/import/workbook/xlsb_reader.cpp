@@ -1,13 +1,13 @@
 #include "import/workbook/xlsb_reader.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "import/cell_value.h"
 #include "import/unicode_text.h"
 #include "import/workbook/cfb_probe.h"
 #include "import/workbook/number_format.h"
 #include "import/workbook/ooxml_package.h"
+#include "import/workbook/rk_number.h"
 #include "import/workbook/sheet_cells.h"
 
 namespace corv {
@@ -113,17 +113,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-double rk_number(std::uint32_t rk) {
-    double value = 0;
-    if (rk & 2) {
-        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, 8);
-    }
-    return (rk & 1) ? value / 100 : value;
-}
-
 Result<std::vector<std::string>> read_shared_strings(const ZipArchive& zip, const std::string& part) {
     std::vector<std::string> strings;
     if (part.empty() || !zip.has(part)) return strings;
@@ -148,7 +137,7 @@ Result<std::vector<bool>> read_date_styles(const ZipArchive& zip, const std::str
     if (part.empty() || !zip.has(part)) return styles;
     Result<std::string> bytes = zip.read(part);
     if (!bytes) return Error{bytes.error()};
-    std::unordered_map<std::uint16_t, bool> custom;
+    NumberFormats formats;
     RecordReader records(*bytes);
     Record rec;
     bool in_cell_xfs = false;
@@ -158,7 +147,7 @@ Result<std::vector<bool>> read_date_styles(const ZipArchive& zip, const std::str
             std::uint16_t id = 0;
             std::string code;
             if (!f.u16(id) || !f.wide_string(code)) return Error{PREFIX + "a number format is damaged"};
-            custom[id] = is_date_format_code(code);
+            formats.add(id, code);
         } else if (rec.type == BEGIN_CELL_XFS) {
             in_cell_xfs = true;
         } else if (rec.type == END_CELL_XFS) {
@@ -166,8 +155,7 @@ Result<std::vector<bool>> read_date_styles(const ZipArchive& zip, const std::str
         } else if (rec.type == XF && in_cell_xfs) {
             std::uint16_t parent = 0, format = 0;
             if (!f.u16(parent) || !f.u16(format)) return Error{PREFIX + "a cell style is damaged"};
-            const auto found = custom.find(format);
-            styles.push_back(found != custom.end() ? found->second : is_builtin_date_format(format));
+            styles.push_back(formats.shows_date(format));
         }
     }
     if (records.broken) return Error{PREFIX + "the styles are damaged"};
@@ -183,7 +171,7 @@ Result<XlsbBook> open_xlsb(std::string_view bytes) {
                                    : "the file is not a binary Office Open XML workbook")};
     Result<ZipArchive> zip = ZipArchive::open(bytes, PREFIX);
     if (!zip) return Error{zip.error()};
-    XlsbBook book{std::move(*zip), {}, {}, {}, {}, false};
+    XlsbBook book{{std::move(*zip), {}, {}, {}, {}, false}};
     Result<std::string> workbook_part = find_workbook_part(book.zip, {"xl/workbook.bin"}, PREFIX);
     if (!workbook_part) return Error{workbook_part.error()};
     if (!workbook_part->ends_with(".bin")) return Error{PREFIX + "the workbook part is not binary"};
@@ -209,22 +197,19 @@ Result<XlsbBook> open_xlsb(std::string_view bytes) {
         }
     }
     if (records.broken) return Error{PREFIX + "the workbook part is damaged"};
-    if (const Relationship* r = relationship_of_type(*rels, "sharedStrings")) book.shared_strings_part = r->target;
-    if (const Relationship* r = relationship_of_type(*rels, "styles")) book.styles_part = r->target;
+    find_strings_and_styles(*rels, book);
     return book;
 }
 
 Result<TableRows> read_xlsb_sheet(const XlsbBook& book, std::size_t index) {
-    if (index >= book.sheet_parts.size()) return Error{PREFIX + "the sheet does not exist"};
-    const std::string& part = book.sheet_parts[index];
-    if (part.empty() || !book.zip.has(part))
-        return Error{PREFIX + "the sheet \"" + book.names[index] + "\" has no data part"};
+    if (Result<void> checked = check_sheet_part(book, index, PREFIX); !checked) return Error{checked.error()};
     Result<std::vector<bool>> styles = read_date_styles(book.zip, book.styles_part);
     if (!styles) return Error{styles.error()};
     Result<std::vector<std::string>> shared = read_shared_strings(book.zip, book.shared_strings_part);
     if (!shared) return Error{shared.error()};
-    Result<std::string> bytes = book.zip.read(part);
+    Result<std::string> bytes = book.zip.read(book.sheet_parts[index]);
     if (!bytes) return Error{bytes.error()};
+    const NumberStyles numbers{std::move(*styles), book.date1904};
     SheetCells cells(PREFIX);
     RecordReader records(*bytes);
     Record rec;
@@ -249,23 +234,18 @@ Result<TableRows> read_xlsb_sheet(const XlsbBook& book, std::size_t index) {
         if (!short_cell && !f.u32(col)) return damaged();
         if (!f.u32(style_word)) return damaged();
         const std::uint32_t style = style_word & 0xFFFFFF;
-        const bool date_style = style < styles->size() && (*styles)[style];
-        const auto number = [&](double v) -> CellValue {
-            if (date_style) return DateSerial{v + (book.date1904 ? DATE1904_OFFSET : 0)};
-            return v;
-        };
         CellValue value = EmptyCell{};
         switch (rec.type) {
         case CELL_RK: case SHORT_RK: {
             std::uint32_t rk = 0;
             if (!f.u32(rk)) return damaged();
-            value = number(rk_number(rk));
+            value = numbers.cell(style, rk_number(rk));
             break;
         }
         case CELL_REAL: case SHORT_REAL: case FMLA_NUM: {
             double v = 0;
             if (!f.f64(v)) return damaged();
-            value = number(v);
+            value = numbers.cell(style, v);
             break;
         }
         case CELL_BOOL: case SHORT_BOOL: case FMLA_BOOL: {

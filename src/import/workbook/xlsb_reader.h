@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "import/import_table.h"
-#include "import/workbook/zip_archive.h"
+#include "import/workbook/ooxml_package.h"
 #include "model/result.h"
 
 namespace corv {
 
-struct XlsbBook {
-    ZipArchive zip;
-    std::vector<std::string> names;
-    std::vector<std::string> sheet_parts;
-    std::string shared_strings_part, styles_part;
-    bool date1904 = false;
-};
+struct XlsbBook : OoxmlBook {};
 
 inline constexpr std::string_view XLSB_PREFIX = "Xlsb error: ";
 

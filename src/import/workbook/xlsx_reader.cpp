@@ -47,17 +47,16 @@ Result<std::vector<bool>> read_date_styles(const ZipArchive& zip, const std::str
     pugi::xml_document doc;
     if (Result<pugi::xml_document*> parsed = parse_part(zip, part, doc); !parsed) return Error{parsed.error()};
     const pugi::xml_node root = doc.document_element();
-    std::unordered_map<std::uint32_t, bool> custom;
+    NumberFormats formats;
     for (pugi::xml_node f = child_local(child_local(root, "numFmts"), "numFmt"); f; f = f.next_sibling()) {
         if (local_name(f.name()) != "numFmt") continue;
-        custom[static_cast<std::uint32_t>(std::strtoul(attr_local(f, "numFmtId"), nullptr, 10))] =
-            is_date_format_code(attr_local(f, "formatCode"));
+        formats.add(static_cast<std::uint32_t>(std::strtoul(attr_local(f, "numFmtId"), nullptr, 10)),
+                    attr_local(f, "formatCode"));
     }
     for (pugi::xml_node xf = child_local(child_local(root, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
         if (local_name(xf.name()) != "xf") continue;
         const auto id = static_cast<std::uint32_t>(std::strtoul(attr_local(xf, "numFmtId"), nullptr, 10));
-        const auto found = custom.find(id);
-        styles.push_back(found != custom.end() ? found->second : is_builtin_date_format(id));
+        styles.push_back(formats.shows_date(id));
     }
     return styles;
 }
@@ -106,8 +105,7 @@ Result<std::vector<std::string>> read_shared_strings(const ZipArchive& zip, cons
 
 struct CellContext {
     const std::vector<std::string>& shared;
-    const std::vector<bool>& date_styles;
-    bool date1904;
+    const NumberStyles& numbers;
 };
 
 CellValue cell_value(const CellContext& ctx, std::string_view type, std::uint64_t style, std::string value,
@@ -128,9 +126,7 @@ CellValue cell_value(const CellContext& ctx, std::string_view type, std::uint64_
     while (begin < value.data() + value.size() && (*begin == ' ' || *begin == '+')) ++begin;
     const auto [end, ec] = std::from_chars(begin, value.data() + value.size(), number);
     if (ec != std::errc()) return EmptyCell{};
-    if (style < ctx.date_styles.size() && ctx.date_styles[style])
-        return DateSerial{number + (ctx.date1904 ? DATE1904_OFFSET : 0)};
-    return number;
+    return ctx.numbers.cell(style, number);
 }
 
 Result<void> read_sheet_data(std::string_view text, const CellContext& ctx, SheetCells& cells) {
@@ -204,7 +200,7 @@ Result<XlsxBook> open_xlsx(std::string_view bytes) {
                                    : "the file is not an Office Open XML workbook")};
     Result<ZipArchive> zip = ZipArchive::open(bytes, PREFIX);
     if (!zip) return Error{zip.error()};
-    XlsxBook book{std::move(*zip), {}, {}, {}, {}, false};
+    XlsxBook book{{std::move(*zip), {}, {}, {}, {}, false}};
     Result<std::string> workbook_part = find_workbook_part(book.zip, {"xl/workbook.xml"}, PREFIX);
     if (!workbook_part) return Error{workbook_part.error()};
     Result<Relationships> rels = read_relationships(book.zip, *workbook_part, PREFIX);
@@ -221,24 +217,21 @@ Result<XlsxBook> open_xlsx(std::string_view bytes) {
         const auto rel = rels->find(attr_local(s, "id"));
         book.sheet_parts.push_back(rel != rels->end() ? rel->second.target : std::string());
     }
-    if (const Relationship* r = relationship_of_type(*rels, "sharedStrings")) book.shared_strings_part = r->target;
-    if (const Relationship* r = relationship_of_type(*rels, "styles")) book.styles_part = r->target;
+    find_strings_and_styles(*rels, book);
     return book;
 }
 
 Result<TableRows> read_xlsx_sheet(const XlsxBook& book, std::size_t index) {
-    if (index >= book.sheet_parts.size()) return Error{PREFIX + "the sheet does not exist"};
-    const std::string& part = book.sheet_parts[index];
-    if (part.empty() || !book.zip.has(part))
-        return Error{PREFIX + "the sheet \"" + book.names[index] + "\" has no data part"};
+    if (Result<void> checked = check_sheet_part(book, index, PREFIX); !checked) return Error{checked.error()};
     Result<std::vector<bool>> styles = read_date_styles(book.zip, book.styles_part);
     if (!styles) return Error{styles.error()};
     Result<std::vector<std::string>> shared = read_shared_strings(book.zip, book.shared_strings_part);
     if (!shared) return Error{shared.error()};
-    Result<std::string> sheet = book.zip.read(part);
+    Result<std::string> sheet = book.zip.read(book.sheet_parts[index]);
     if (!sheet) return Error{sheet.error()};
     SheetCells cells(PREFIX);
-    const CellContext ctx{*shared, *styles, book.date1904};
+    const NumberStyles numbers{std::move(*styles), book.date1904};
+    const CellContext ctx{*shared, numbers};
     if (Result<void> read = read_sheet_data(*sheet, ctx, cells); !read) return Error{read.error()};
     return cells.finish();
 }

@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "import/import_table.h"
-#include "import/workbook/zip_archive.h"
+#include "import/workbook/ooxml_package.h"
 #include "model/result.h"
 
 namespace corv {
 
-struct XlsxBook {
-    ZipArchive zip;
-    std::vector<std::string> names;
-    std::vector<std::string> sheet_parts;  // one per name; empty when the sheet has no part
-    std::string shared_strings_part, styles_part;
-    bool date1904 = false;
-};
+struct XlsxBook : OoxmlBook {};
 
 inline constexpr std::string_view XLSX_PREFIX = "Xlsx error: ";
 
