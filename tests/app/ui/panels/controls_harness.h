@@ -18,6 +18,7 @@
 #include "tests/app/command_test_support.h"
 #include "tests/app/dialog_test_support.h"
 #include "tests/app/headless_ui.h"
+#include "tests/app/ui/panels/headless_pointer.h"
 
 namespace corv::controls_test {
 
@@ -51,40 +52,18 @@ protected:
     }
     bool drawn(std::string_view name) const { return log.find(name) != nullptr; }
 
-    void move_to(ImVec2 p) {
-        testing::HeadlessUi::set_mouse(p, false);
-        frame();
-    }
+    void move_to(ImVec2 p) { pointer.move_to(p); }
     void hover(std::string_view name) {
         const ImVec2 at = control(name).centre();
         move_to(at);
         move_to(at);
     }
-    // Press and release over the point, one frame each, after a frame of hovering.
-    void click_at(ImVec2 p) {
-        move_to(p);
-        testing::HeadlessUi::set_mouse(p, true);
-        frame();
-        testing::HeadlessUi::set_mouse(p, false);
-        frame();
-    }
+    void click_at(ImVec2 p) { pointer.click_at(p); }
     void click(std::string_view name) {
         ASSERT_TRUE(drawn(name)) << name;
         click_at(control(name).centre());
     }
-    // Presses at `from`, moves in `steps` frames to `to` and releases there.
-    void drag(ImVec2 from, ImVec2 to, int steps = 4) {
-        move_to(from);
-        testing::HeadlessUi::set_mouse(from, true);
-        frame();
-        for (int i = 1; i <= steps; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(steps);
-            testing::HeadlessUi::set_mouse(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t), true);
-            frame();
-        }
-        testing::HeadlessUi::set_mouse(to, false);
-        frame();
-    }
+    void drag(ImVec2 from, ImVec2 to, int steps = 4) { pointer.drag(from, to, steps); }
     // Opens the main menu from the toolbar; its items are in the log after this.
     void open_menu() {
         click("toolbar.menu");
@@ -115,6 +94,7 @@ protected:
     AppState app;
     ControlLog log;
     RegionLayout layout{};
+    testing::HeadlessPointer pointer{[this] { frame(); }};
 };
 
 }  // namespace corv::controls_test

@@ -16,6 +16,7 @@
 #include "app/ui/panels/properties_panel.h"
 #include "app/ui/ui_colors.h"
 #include "tests/app/headless_ui.h"
+#include "tests/app/ui/panels/headless_pointer.h"
 
 namespace corv::panel_test {
 
@@ -96,36 +97,14 @@ protected:
         return std::nullopt;
     }
 
-    void move_to(ImVec2 p) {
-        testing::HeadlessUi::set_mouse(p, false);
-        frame();
-    }
-    // Press and release over the point, one frame each, after a frame of hovering.
-    void click_at(ImVec2 p) {
-        move_to(p);
-        testing::HeadlessUi::set_mouse(p, true);
-        frame();
-        testing::HeadlessUi::set_mouse(p, false);
-        frame();
-    }
+    void move_to(ImVec2 p) { pointer.move_to(p); }
+    void click_at(ImVec2 p) { pointer.click_at(p); }
     void click(std::string_view text, int nth = 0) {
         const std::optional<Found> f = find_text(text, nth);
         ASSERT_TRUE(f) << "no \"" << text << "\" on the panel";
         click_at(f->centre());
     }
-    // Presses at `from`, moves in `steps` frames to `to` and releases there.
-    void drag(ImVec2 from, ImVec2 to, int steps = 4) {
-        move_to(from);
-        testing::HeadlessUi::set_mouse(from, true);
-        frame();
-        for (int i = 1; i <= steps; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(steps);
-            testing::HeadlessUi::set_mouse(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t), true);
-            frame();
-        }
-        testing::HeadlessUi::set_mouse(to, false);
-        frame();
-    }
+    void drag(ImVec2 from, ImVec2 to, int steps = 4) { pointer.drag(from, to, steps); }
     // One character per frame, as keys arrive.
     void type(std::string_view text) {
         for (char c : text) {
@@ -139,6 +118,7 @@ protected:
 
     testing::HeadlessUi ui{ImVec2(800.0f, PANEL_HEIGHT)};
     AppState app;
+    testing::HeadlessPointer pointer{[this] { frame(); }};
 
 private:
     // Every place the list shows the glyphs of `text` in `font`, in order.
