@@ -21,7 +21,7 @@
 #include "model/colors.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
-#include "x11_program.h"
+#include "tests/app/x11_session.h"
 
 namespace corv {
 namespace {
@@ -32,10 +32,6 @@ namespace fs = std::filesystem;
 constexpr Rgba PLUM = parse_hex_color("#7b2d8e");
 constexpr Rgba JADE = parse_hex_color("#1b8f6a");
 constexpr Rgba RUST = parse_hex_color("#c4501b");
-
-bool near(Rgba a, Rgba b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
 
 // The canvas background, a grid dot, or a blend of the two (dots are smoothed).
 bool is_canvas_backdrop(Rgba p) {
@@ -48,7 +44,7 @@ bool is_canvas_backdrop(Rgba p) {
     const Rgba on_line{static_cast<std::uint8_t>(std::lround(float(CANVAS_BG.r) + t * dr)),
                        static_cast<std::uint8_t>(std::lround(float(CANVAS_BG.g) + t * dg)),
                        static_cast<std::uint8_t>(std::lround(float(CANVAS_BG.b) + t * db)), 255};
-    return near(p, on_line, 8);
+    return x11::near(p, on_line, 8);
 }
 
 // What the central area shows, counted inside it with a margin to the bars and panels.
@@ -74,51 +70,14 @@ CentralCounts count_central(const x11::Screenshot& shot, const std::vector<Rgba>
             if (p == START_PAGE_BG) ++c.start_page;
             if (!is_canvas_backdrop(p)) ++c.diagram;
             for (std::size_t i = 0; i < colours.size(); ++i) {
-                if (near(p, colours[i], 2)) ++c.colour_hits[i];
+                if (x11::near(p, colours[i], 2)) ++c.colour_hits[i];
             }
         }
     }
     return c;
 }
 
-class CanvasWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-        folder_ = fs::temp_directory_path() / ("corvanelle-canvas-" + std::to_string(::getpid()));
-        fs::create_directories(folder_ / "settings");
-    }
-    void TearDown() override {
-        program_.reset();
-        if (folder_.empty()) return;
-        if (HasFailure()) {
-            std::cout << "screenshot and files kept in " << folder_.string() << "\n";
-        } else {
-            fs::remove_all(folder_);
-        }
-    }
-
-    // Starts the program and waits for its window to settle.
-    void start(const std::vector<std::string>& extra_env, const std::vector<std::string>& args) {
-        program_ = std::make_unique<x11::Program>(
-            CORVANELLE_BINARY, x11::english_environment(folder_ / "settings", extra_env), args);
-        ASSERT_TRUE(program_->started());
-        ASSERT_FALSE(program_->window().empty()) << "no window appeared";
-        program_->settle();
-    }
-
-    x11::Screenshot screenshot() {
-        std::optional<x11::Screenshot> shot = program_->screenshot(folder_ / "shot.png");
-        if (!shot) {
-            ADD_FAILURE() << "no screenshot";
-            return {};
-        }
-        return std::move(*shot);
-    }
-
-    fs::path folder_;
-    std::unique_ptr<x11::Program> program_;
-};
+using CanvasWindowTest = x11::Session;
 
 Doc three_coloured_nodes() {
     Doc doc;
@@ -139,15 +98,13 @@ Doc three_coloured_nodes() {
 }
 
 TEST_F(CanvasWindowTest, FileFromTheCommandLineIsPainted) {
-    const fs::path file = folder_ / "Quarterly review.corv";
-    std::ofstream(file, std::ios::binary) << doc_to_json(three_coloured_nodes());
-    start({}, {file.string()});
+    start({write_doc(three_coloured_nodes(), "Quarterly review.corv").string()});
     ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_EQ(program_->title(), "Quarterly review \u2013 Corvanelle");
-    const x11::Screenshot shot = screenshot();
-    ASSERT_GT(shot.width(), 0);
-    const CentralCounts c = count_central(shot, {PLUM, JADE, RUST});
+    const x11::Screenshot screen = shot("screen");
+    ASSERT_GT(screen.width(), 0);
+    const CentralCounts c = count_central(screen, {PLUM, JADE, RUST});
     EXPECT_GT(c.canvas_bg, c.total / 2) << "the canvas background should fill the central area";
     EXPECT_EQ(c.start_page, 0) << "the start page should be hidden";
     EXPECT_GT(c.colour_hits[0], 2000) << "plum node";
@@ -156,7 +113,7 @@ TEST_F(CanvasWindowTest, FileFromTheCommandLineIsPainted) {
 }
 
 TEST_F(CanvasWindowTest, MissingFileLeavesAnUntitledDocumentAndKeepsRunning) {
-    start({}, {(folder_ / "no such file.corv").string()});
+    start({(folder_ / "no such file.corv").string()});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(program_->running());
     EXPECT_EQ(program_->title(), "Untitled \u2013 Corvanelle");
@@ -172,13 +129,13 @@ void PrintTo(const DemoCase& demo, std::ostream* out) { *out << demo.value; }
 class DemoWindowTest : public CanvasWindowTest, public ::testing::WithParamInterface<DemoCase> {};
 
 TEST_P(DemoWindowTest, CanvasShowsTheSample) {
-    start({std::string("CORVANELLE_DEMO=") + GetParam().value}, {});
+    start({}, {std::string("CORVANELLE_DEMO=") + GetParam().value});
     ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_EQ(program_->title(), GetParam().title);
-    const x11::Screenshot shot = screenshot();
-    ASSERT_GT(shot.width(), 0);
-    const CentralCounts c = count_central(shot);
+    const x11::Screenshot screen = shot("screen");
+    ASSERT_GT(screen.width(), 0);
+    const CentralCounts c = count_central(screen);
     EXPECT_GT(c.canvas_bg, c.total / 2) << "the canvas background should fill the central area";
     EXPECT_EQ(c.start_page, 0) << "the start page should be hidden";
     EXPECT_GT(c.diagram, 10000) << "too little of the diagram is painted";
@@ -196,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, DemoWindowTest,
                          });
 
 TEST_F(CanvasWindowTest, DemoStartShowsTheStartPage) {
-    start({"CORVANELLE_DEMO=start"}, {});
+    start({}, {"CORVANELLE_DEMO=start"});
     ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_EQ(program_->title(), "Untitled \u2013 Corvanelle");
-    const x11::Screenshot shot = screenshot();
-    ASSERT_GT(shot.width(), 0);
-    const CentralCounts c = count_central(shot);
+    const x11::Screenshot screen = shot("screen");
+    ASSERT_GT(screen.width(), 0);
+    const CentralCounts c = count_central(screen);
     // Only the cards' preview areas have the canvas colour, far less than a
     // canvas fills.
     EXPECT_LT(c.canvas_bg, c.total / 2) << "no canvas on the start page";

@@ -62,17 +62,6 @@ protected:
         xdo(click(empty_x(), empty_y()));
         keys("ctrl+v");
     }
-    template <class F>
-    Doc save_and_read(F&& ready) {
-        keys("ctrl+s");
-        std::optional<Doc> doc = saved_doc(file_, ready);
-        if (!doc) {
-            ADD_FAILURE() << "the saved file never showed the change";
-            return {};
-        }
-        return *doc;
-    }
-
     ClipboardLock clipboard_;
     std::vector<pid_t> xclips_;
     fs::path file_;
@@ -82,7 +71,7 @@ protected:
 TEST_F(ClipboardWindowTest, TextCopiedByAnotherProgramIsPastedAsElements) {
     other_program_copies("Alpha\nBeta");
     paste_on_empty_canvas();
-    const Doc doc = save_and_read([](const Doc& d) { return d.nodes.size() == 4; });
+    const Doc doc = save_and_read(file_, [](const Doc& d) { return d.nodes.size() == 4; });
     ASSERT_EQ(doc.nodes.size(), 4u);
     EXPECT_EQ(doc.nodes[2].text, "Alpha");
     EXPECT_EQ(doc.nodes[3].text, "Beta");
@@ -94,14 +83,14 @@ TEST_F(ClipboardWindowTest, AnotherProgramsCopyAfterOursPastesItsText) {
     keys("ctrl+c");
     // While the copy is ours, Ctrl+V pastes the element itself.
     keys("ctrl+v");
-    Doc doc = save_and_read([](const Doc& d) { return d.nodes.size() == 3; });
+    Doc doc = save_and_read(file_, [](const Doc& d) { return d.nodes.size() == 3; });
     ASSERT_EQ(doc.nodes.size(), 3u);
     EXPECT_EQ(count_with_text(doc, "Plum"), 2);
     EXPECT_EQ(doc.nodes[2].style.fill, PLUM);
 
     other_program_copies("Gamma");
     paste_on_empty_canvas();
-    doc = save_and_read([](const Doc& d) { return d.nodes.size() == 4; });
+    doc = save_and_read(file_, [](const Doc& d) { return d.nodes.size() == 4; });
     ASSERT_EQ(doc.nodes.size(), 4u);
     EXPECT_EQ(count_with_text(doc, "Plum"), 2) << "our stale copy was pasted";
     EXPECT_EQ(count_with_text(doc, "Gamma"), 1);

@@ -21,7 +21,6 @@ using namespace x11;
 constexpr Rgba PLUM = parse_hex_color("#7b2d8e");
 constexpr Rgba JADE = parse_hex_color("#1b8f6a");
 constexpr Rgba RUST = parse_hex_color("#c4501b");
-constexpr Rgba MENU_BG = parse_hex_color("#ffffff");
 
 class EditingWindowTest : public Session {
 protected:
@@ -55,32 +54,12 @@ protected:
         ASSERT_GT(zoom_, 0.2f);
     }
 
-    // Saves and reads the file back once `ready` holds for it.
-    template <class F>
-    Doc save_and_read(F&& ready) {
-        keys("ctrl+s");
-        std::optional<Doc> doc = saved_doc(file_, ready);
-        if (!doc) {
-            ADD_FAILURE() << "the saved file never showed the change";
-            return {};
-        }
-        return *doc;
-    }
-
     // Right-clicks the point and picks the menu's last item (Delete).
     void delete_from_menu(int x, int y) {
         xdo(click(x, y, 3));
-        const Screenshot menu = shot("menu");
-        const int margin_x = x + 3;
-        int top = -1, bottom = -1;
-        for (int row = y; row < std::min(menu.height(), y + 500); ++row) {
-            const bool bg = menu.pixel(margin_x, row) == MENU_BG;
-            if (bg && top < 0) top = row;
-            if (top >= 0 && bg) bottom = row;
-            if (top >= 0 && !bg && row > bottom + 3) break;
-        }
-        ASSERT_GT(bottom - top, 150) << "no menu below the pointer";
-        xdo(click(x + 100, bottom - 20));
+        const MenuRows menu = menu_rows(shot("menu"), x, y);
+        ASSERT_GT(menu.bottom - menu.top, 150) << "no menu below the pointer";
+        xdo(click(x + 100, menu.bottom - 20));
     }
 
     const Node* saved(const Doc& doc, Id id) const {
@@ -121,7 +100,7 @@ TEST_F(EditingWindowTest, ADragATextTypedInPlaceAndADeleteFromTheMenuAreSaved) {
     const Screenshot edited = shot("edited");
     EXPECT_LT(find_on_canvas(edited, RUST).count, 10) << "the rust node is still painted";
 
-    const Doc doc = save_and_read([&](const Doc& d) {
+    const Doc doc = save_and_read(file_, [&](const Doc& d) {
         return d.nodes.size() == 4 && node_with_text(d, "Grüße") && node_with_text(d, "Hallo");
     });
     ASSERT_EQ(doc.nodes.size(), 4u);
@@ -154,7 +133,7 @@ TEST_F(EditingWindowTest, EnterFinishesTabAddsAChildAndShiftEnterBreaksTheLine) 
     keys("Tab");
     xdo("type --delay 80 'Child'");
     keys("Return");
-    const Doc doc = save_and_read([&](const Doc& d) { return node_with_text(d, "Child") != nullptr; });
+    const Doc doc = save_and_read(file_, [&](const Doc& d) { return node_with_text(d, "Child") != nullptr; });
     const Node* parent = saved(doc, jade_id_);
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->text, "One\nTwo");
@@ -167,7 +146,7 @@ TEST_F(EditingWindowTest, EnterFinishesTabAddsAChildAndShiftEnterBreaksTheLine) 
 
     // Enter ended the edit: Delete acts on the diagram, not in the text.
     keys("Delete");
-    const Doc after = save_and_read([&](const Doc& d) { return d.nodes.size() == 3; });
+    const Doc after = save_and_read(file_, [&](const Doc& d) { return d.nodes.size() == 3; });
     EXPECT_EQ(node_with_text(after, "Child"), nullptr);
     EXPECT_TRUE(after.edges.empty());
 }
@@ -177,20 +156,20 @@ TEST_F(EditingWindowTest, EscapeCancelsAnInlineEditWithoutAnUndoStep) {
     xdo(click(jade_.cx(), jade_.cy()));
     keys("shift+Right");
     const float moved_x = original_.nodes[2].x + 10.0f;
-    ASSERT_TRUE(save_and_read([&](const Doc& d) { return d.nodes[2].x == moved_x; }).nodes.size() == 3u);
+    ASSERT_TRUE(save_and_read(file_, [&](const Doc& d) { return d.nodes[2].x == moved_x; }).nodes.size() == 3u);
 
     xdo(double_click(jade_.cx(), jade_.cy()));
     xdo("type --delay 80 'Gone'");
     shot("typing");
     keys("Escape");
     shot("cancelled");
-    Doc doc = save_and_read([&](const Doc&) { return true; });
+    Doc doc = save_and_read(file_, [&](const Doc&) { return true; });
     ASSERT_EQ(doc.nodes.size(), 3u);
     EXPECT_EQ(doc.nodes[2].text, "Keep");
     EXPECT_EQ(doc.nodes[2].x, moved_x);
     // The cancelled edit left no step: Ctrl+Z undoes the move.
     keys("ctrl+z");
-    doc = save_and_read([&](const Doc& d) { return d.nodes[2].x == original_.nodes[2].x; });
+    doc = save_and_read(file_, [&](const Doc& d) { return d.nodes[2].x == original_.nodes[2].x; });
     ASSERT_EQ(doc.nodes.size(), 3u);
     EXPECT_EQ(doc.nodes[2].x, original_.nodes[2].x);
     EXPECT_EQ(doc.nodes[2].text, "Keep");
@@ -212,7 +191,7 @@ TEST_F(EditingWindowTest, EscapeInTheMiddleOfAGestureEndsIt) {
         at(jade_.x1 + 40, jade_.y1 + 40) + "sleep 0.2 mouseup 1");
     keys("Delete");
     EXPECT_GT(find_on_canvas(shot("after-band"), JADE).count, 100) << "the band selected the node";
-    const Doc doc = save_and_read([&](const Doc&) { return true; });
+    const Doc doc = save_and_read(file_, [&](const Doc&) { return true; });
     ASSERT_EQ(doc.nodes.size(), 3u);
     const Node* plum_saved = saved(doc, plum_id_);
     ASSERT_NE(plum_saved, nullptr);

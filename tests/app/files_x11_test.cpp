@@ -6,45 +6,21 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/ui/ui_colors.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
-#include "x11_program.h"
+#include "tests/app/x11_session.h"
 
 namespace corv {
 namespace {
 
-namespace fs = std::filesystem;
-using x11::run;
-
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Waits up to `seconds` for the condition.
-template <class F>
-bool eventually(F&& condition, int seconds = 15) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (condition()) return true;
-        pause_ms(50);
-    }
-    return condition();
-}
+using namespace x11;
 
 // The window manager's close request (what the title bar's close button
 // sends), through libX11 loaded at run time; its headers' macros would clash
@@ -92,9 +68,7 @@ Rgba under_backdrop(Rgba c) {
     return Rgba{dim(c.r), dim(c.g), dim(c.b), 255};
 }
 
-bool near(Rgba a, Rgba b) {
-    return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
-}
+bool near(Rgba a, Rgba b) { return x11::near(a, b, 2); }
 
 Doc two_nodes() {
     Doc doc;
@@ -105,48 +79,17 @@ Doc two_nodes() {
 }
 
 float first_x(const fs::path& file) {
-    const Result<Doc> doc = doc_from_json(read_text(file));
+    const Result<Doc> doc = doc_from_json(read_file_text(file));
     return doc && !doc->nodes.empty() ? doc->nodes[0].x : -1.0f;
 }
 
-class FilesWindowTest : public ::testing::Test {
+class FilesWindowTest : public Session {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-        folder_ = fs::temp_directory_path() / ("corvanelle-files-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+    // x = 5 lies in the shape library's margin, which has the start page's colour.
+    Rgba corner_pixel() {
+        const Screenshot screen = shot("corner");
+        return screen.width() > 0 ? screen.pixel(5, screen.height() / 2) : Rgba{};
     }
-    void TearDown() override {
-        program_.reset();
-        if (!folder_.empty()) fs::remove_all(folder_);
-    }
-    void start(const std::vector<std::string>& extra, const std::vector<std::string>& args) {
-        program_ = std::make_unique<x11::Program>(CORVANELLE_BINARY, x11::english_environment(folder_ / "appdata", extra),
-                                                  args);
-        ASSERT_TRUE(program_->started());
-        ASSERT_FALSE(program_->window().empty()) << "no window appeared";
-        program_->settle();
-    }
-    // Keys to the program's window, which takes the keyboard first.
-    // Under the display lock: a window appearing meanwhile would take the
-    // focus, and raising ours during another test's screenshot would spoil it.
-    void keys(const std::string& keys) const {
-        const x11::DisplayLock lock;
-        keys_locked(keys, lock);
-    }
-    void keys_locked(const std::string& keys, const x11::DisplayLock&) const {
-        const std::string& w = program_->window();
-        run("xdotool windowraise " + w + " windowfocus --sync " + w + " key --delay 60 " + keys);
-        pause_ms(400);
-    }
-    Rgba corner_pixel() const {
-        const auto shot = program_->screenshot(folder_ / "shot.png");
-        return shot ? shot->pixel(5, shot->height() / 2) : Rgba{};
-    }
-
-    std::unique_ptr<x11::Program> program_;
-    fs::path folder_;
 };
 
 TEST_F(FilesWindowTest, AnUnreadableCommandLineFileShowsTheErrorBoxAtOnce) {
@@ -155,7 +98,7 @@ TEST_F(FilesWindowTest, AnUnreadableCommandLineFileShowsTheErrorBoxAtOnce) {
     std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
     for (const fs::path& file : {folder_ / "missing.corv", truncated}) {
         SCOPED_TRACE(file.string());
-        start({}, {file.string()});
+        start({file.string()});
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(program_->title(), "Untitled \u2013 Corvanelle");
         // The start page lies dimmed under the error box's backdrop.
@@ -168,42 +111,29 @@ TEST_F(FilesWindowTest, AnUnreadableCommandLineFileShowsTheErrorBoxAtOnce) {
 }
 
 TEST_F(FilesWindowTest, CtrlSOnAnUntitledDiagramSavesThroughTheFileChooser) {
-    start({"CORVANELLE_DEMO=flow"}, {});
+    start({}, {"CORVANELLE_DEMO=flow"});
     ASSERT_FALSE(HasFatalFailure());
-    const std::string main_window = program_->window();
     // The chooser opens over whatever is there: no other test's window may
     // appear, or be photographed, until it has closed.
     const x11::DisplayLock lock;
     keys_locked("ctrl+s", lock);
     // The chooser is a second window of the program's.
-    std::string chooser;
-    eventually([&] {
-        std::istringstream windows(run("xdotool search --onlyvisible --pid " + std::to_string(program_->pid())));
-        for (std::string w; windows >> w;) {
-            if (w != main_window) chooser = w;
-        }
-        return !chooser.empty();
-    });
+    const std::string chooser = second_window();
     ASSERT_FALSE(chooser.empty()) << "no file chooser appeared";
-    pause_ms(800);
     const fs::path target = folder_ / "plan.corv";
-    run("xdotool windowfocus --sync " + chooser + " key --delay 60 ctrl+a");
-    run("xdotool type --delay 30 '" + target.string() + "'");
-    run("xdotool key --delay 60 Return");
-    ASSERT_TRUE(eventually([&] { return fs::exists(target) && static_cast<bool>(doc_from_json(read_text(target))); }))
-        << "nothing written";
+    choose_path(chooser, target);
+    ASSERT_TRUE(saved_doc(target, [](const Doc&) { return true; })) << "nothing written";
     EXPECT_TRUE(eventually([&] { return program_->title() == "plan \u2013 Corvanelle"; })) << program_->title();
 }
 
 TEST_F(FilesWindowTest, ClosingAModifiedWindowAsksFirst) {
-    start({"CORVANELLE_DEMO=flow"}, {});
+    start({}, {"CORVANELLE_DEMO=flow"});
     ASSERT_FALSE(HasFatalFailure());
     keys("ctrl+shift+Right");  // the demo's selected node moves
     ASSERT_TRUE(eventually([&] { return program_->title().starts_with("\u2022 "); })) << program_->title();
     ASSERT_TRUE(request_close(program_->window()));
     pause_ms(1000);
     EXPECT_TRUE(program_->running()) << "closed without asking";
-    // x = 5 lies in the shape library's margin, which has the start page's colour.
     EXPECT_TRUE(near(corner_pixel(), under_backdrop(START_PAGE_BG))) << "no prompt over the window";
     keys("Escape");  // Cancel: the window stays
     pause_ms(500);
@@ -238,9 +168,8 @@ protected:
 };
 
 TEST_F(GermanLayoutTest, CtrlZIsTheKeyLabelledZ) {
-    const fs::path file = folder_ / "plan.corv";
-    std::ofstream(file, std::ios::binary) << doc_to_json(two_nodes());
-    start({}, {file.string()});
+    const fs::path file = write_doc(two_nodes());
+    start({file.string()});
     ASSERT_FALSE(HasFatalFailure());
     const float x = first_x(file);
     keys("Down ctrl+shift+Right ctrl+s");  // select the first node, move it 10, save

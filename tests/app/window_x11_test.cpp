@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,7 +16,7 @@
 
 #include "app/ui/regions.h"
 #include "app/ui/ui_colors.h"
-#include "x11_program.h"
+#include "tests/app/x11_session.h"
 
 namespace corv {
 namespace {
@@ -25,28 +24,19 @@ namespace {
 namespace fs = std::filesystem;
 using x11::run;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public x11::Session {
 protected:
-    void SetUp() override { start(); }
-    // `extra`: environment entries ("NAME=value") for the program.
-    void start(const std::vector<std::string>& extra = {}) {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-        folder_ = fs::temp_directory_path() / ("corvanelle-window-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        program_ = std::make_unique<x11::Program>(CORVANELLE_BINARY, x11::english_environment(folder_, extra));
-        ASSERT_TRUE(program_->started());
-        ASSERT_FALSE(program_->window().empty()) << "no window appeared";
+    void SetUp() override {
+        Session::SetUp();
+        if (IsSkipped()) return;
+        start({}, extra_env());
+        if (HasFatalFailure()) return;
         window_ = program_->window();
-        program_->settle();
     }
-    void TearDown() override {
-        program_.reset();
-        if (!folder_.empty()) fs::remove_all(folder_);
-    }
+    // Environment entries ("NAME=value") for the program.
+    virtual std::vector<std::string> extra_env() const { return {}; }
 
-    std::unique_ptr<x11::Program> program_;
     std::string window_;
-    fs::path folder_;
 };
 
 TEST_F(WindowTest, WindowHasItsSizeHintsClassIconAndTitle) {
@@ -105,7 +95,7 @@ void wait_until_quiet(pid_t pid) {
 // for show in the processor time.
 class IdleTest : public WindowTest {
 protected:
-    void SetUp() override { start({"CORVANELLE_DEMO=flow"}); }
+    std::vector<std::string> extra_env() const override { return {"CORVANELLE_DEMO=flow"}; }
 };
 
 TEST_F(IdleTest, IdleCostsNothingAndInputStillRepaints) {

@@ -76,26 +76,39 @@ inline std::vector<std::string> english_environment(const fs::path& appdata,
     return env;
 }
 
-// Held while the stacking of windows on the display must not change.
-class DisplayLock {
+// An exclusive lock on a file named for `what` and this display, held from
+// construction to destruction.
+class PerDisplayLock {
 public:
-    DisplayLock() {
+    explicit PerDisplayLock(const std::string& what) {
         std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
         for (char& c : display) {
             if (c == ':' || c == '/' || c == '.') c = '_';
         }
-        const fs::path file = fs::temp_directory_path() / ("corvanelle-x11-display" + display + ".lock");
+        const fs::path file = fs::temp_directory_path() / ("corvanelle-" + what + display + ".lock");
         fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
-    ~DisplayLock() {
+    ~PerDisplayLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
     }
-    DisplayLock(const DisplayLock&) = delete;
-    DisplayLock& operator=(const DisplayLock&) = delete;
+    PerDisplayLock(const PerDisplayLock&) = delete;
+    PerDisplayLock& operator=(const PerDisplayLock&) = delete;
 
 private:
     int fd_ = -1;
+};
+
+// Held while the stacking of windows on the display must not change.
+class DisplayLock : public PerDisplayLock {
+public:
+    DisplayLock() : PerDisplayLock("x11-display") {}
+};
+
+// The clipboard is one per display and ctest runs tests side by side.
+class ClipboardLock : public PerDisplayLock {
+public:
+    ClipboardLock() : PerDisplayLock("clipboard") {}
 };
 
 struct WindowGeometry {

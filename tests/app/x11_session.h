@@ -4,8 +4,6 @@
 // under the display lock), find painted colours in screenshots, and wait for
 // the file it saves.
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -48,28 +46,6 @@ bool eventually(F&& condition, int seconds = 15) {
     return condition();
 }
 
-// The clipboard is one per display and ctest runs tests side by side; the
-// same lock file as the clipboard's own end-to-end test.
-class ClipboardLock {
-public:
-    ClipboardLock() {
-        std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-        for (char& c : display)
-            if (c == ':' || c == '/' || c == '.') c = '_';
-        const fs::path file = fs::temp_directory_path() / ("corvanelle-clipboard" + display + ".lock");
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~ClipboardLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ClipboardLock(const ClipboardLock&) = delete;
-    ClipboardLock& operator=(const ClipboardLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 inline bool near(Rgba a, Rgba b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
@@ -104,6 +80,25 @@ inline Box find_on_canvas(const Screenshot& shot, Rgba colour, int tolerance = 3
     return find_colour(shot, colour, CANVAS_LEFT, 0, shot.width() - CANVAS_RIGHT_MARGIN, shot.height(), tolerance);
 }
 
+// The popup menus' background; the canvas is #fcfcfd.
+constexpr Rgba MENU_BG{255, 255, 255, 255};
+
+// The rows of a popup menu that opened at (x, y), found down its inner
+// margin just right of the point; bottom - top is small when none opened.
+struct MenuRows {
+    int top = -1, bottom = -1;
+};
+inline MenuRows menu_rows(const Screenshot& shot, int x, int y) {
+    MenuRows rows;
+    for (int row = y; row < std::min(shot.height(), y + 500); ++row) {
+        const bool bg = shot.pixel(x + 3, row) == MENU_BG;
+        if (bg && rows.top < 0) rows.top = row;
+        if (rows.top >= 0 && bg) rows.bottom = row;
+        if (rows.top >= 0 && !bg && row > rows.bottom + 3) break;
+    }
+    return rows;
+}
+
 // One program per test, in a folder of its own that is kept with its
 // screenshots when the test fails.
 class Session : public ::testing::Test {
@@ -111,9 +106,9 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("corvanelle-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                   std::to_string(::getpid()));
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests
+        folder_ = fs::temp_directory_path() / ("corvanelle-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "settings");
     }
@@ -160,6 +155,7 @@ protected:
         pause_ms(settle_ms);
     }
     void keys(const std::string& keys) { xdo("key --delay 80 " + keys); }
+    void keys_locked(const std::string& keys, const DisplayLock& lock) { xdo_locked("key --delay 80 " + keys, lock); }
 
     // Pointer commands, positions relative to the window.
     std::string at(int x, int y) const {
@@ -197,6 +193,22 @@ protected:
         });
         return doc;
     }
+
+    // Ctrl+S, then the document in `file` once `ready` holds for it; fails
+    // the test when it never does.
+    template <class F>
+    Doc save_and_read(const fs::path& file, F&& ready) {
+        keys("ctrl+s");
+        std::optional<Doc> doc = saved_doc(file, ready);
+        if (!doc) {
+            ADD_FAILURE() << "the saved file never showed the change";
+            return {};
+        }
+        return *doc;
+    }
+
+    // The program's settings, kept in the session's folder.
+    fs::path settings_file() const { return folder_ / "settings" / "Corvanelle" / "settings.json"; }
 
     // Other windows of the program (file choosers), as the first that appears.
     std::string second_window() {

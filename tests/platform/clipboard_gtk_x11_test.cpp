@@ -2,16 +2,11 @@
 
 #include "platform/clipboard_gtk.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -22,27 +17,6 @@
 
 namespace corv {
 namespace {
-
-// The clipboard is one per display and ctest runs tests side by side.
-class ClipboardLock {
-public:
-    ClipboardLock() {
-        std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-        for (char& c : display)
-            if (c == ':' || c == '/' || c == '.') c = '_';
-        const auto file = std::filesystem::temp_directory_path() / ("corvanelle-clipboard" + display + ".lock");
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~ClipboardLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ClipboardLock(const ClipboardLock&) = delete;
-    ClipboardLock& operator=(const ClipboardLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 // Runs a shell command while this thread answers the clipboard requests it makes.
 std::string run_serving(SystemClipboard& clipboard, const std::string& command) {
@@ -86,7 +60,7 @@ protected:
         install_system_clipboard(std::move(previous_));
     }
 
-    ClipboardLock lock_;
+    x11::ClipboardLock lock_;
     SystemClipboard* clipboard_ = nullptr;
     std::unique_ptr<SystemClipboard> previous_;
 };
