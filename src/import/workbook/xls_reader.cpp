@@ -8,6 +8,7 @@
 #include "import/workbook/cfb_probe.h"
 #include "import/workbook/compound_file.h"
 #include "import/workbook/number_format.h"
+#include "import/workbook/record_fields.h"
 #include "import/workbook/rk_number.h"
 #include "import/workbook/sheet_cells.h"
 
@@ -70,19 +71,11 @@ private:
     std::size_t pos_;
 };
 
-class Fields {
+// The fields of one record, with the format's strings, which may run on
+// over a continuation.
+class Fields : public RecordFields {
 public:
-    explicit Fields(const Record& rec) : data_(rec.data), breaks_(rec.breaks) {}
-    bool u8(std::uint8_t& v) { return take(&v, 1); }
-    bool u16(std::uint16_t& v) { return take(&v, 2); }
-    bool u32(std::uint32_t& v) { return take(&v, 4); }
-    bool f64(double& v) { return take(&v, 8); }
-    bool skip(std::size_t n) {
-        if (n > data_.size() - pos_) return false;
-        pos_ += n;
-        return true;
-    }
-    std::size_t left() const { return data_.size() - pos_; }
+    explicit Fields(const Record& rec) : RecordFields(rec.data), breaks_(rec.breaks) {}
 
     // An XLUnicodeString body: `count` characters, one or two bytes each; at
     // a continuation the width is given again.
@@ -140,15 +133,7 @@ public:
     }
 
 private:
-    bool take(void* out, std::size_t n) {
-        if (n > data_.size() - pos_) return false;
-        std::memcpy(out, data_.data() + pos_, n);
-        pos_ += n;
-        return true;
-    }
-    std::string_view data_;
     const std::vector<std::size_t>& breaks_;
-    std::size_t pos_ = 0;
 };
 
 Error damaged(const char* what) { return Error{PREFIX + "the " + what + " record is damaged"}; }

@@ -1,12 +1,12 @@
 #include "import/workbook/xlsb_reader.h"
 
-#include <cstring>
 
 #include "import/cell_value.h"
 #include "import/unicode_text.h"
 #include "import/workbook/cfb_probe.h"
 #include "import/workbook/number_format.h"
 #include "import/workbook/ooxml_package.h"
+#include "import/workbook/record_fields.h"
 #include "import/workbook/rk_number.h"
 #include "import/workbook/sheet_cells.h"
 
@@ -63,19 +63,10 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Little-endian fields of one record, every read checked.
-class Fields {
+// The fields of one record, with the format's strings.
+class Fields : public RecordFields {
 public:
-    explicit Fields(std::string_view data) : data_(data) {}
-    bool u8(std::uint8_t& v) { return take(&v, 1); }
-    bool u16(std::uint16_t& v) { return take(&v, 2); }
-    bool u32(std::uint32_t& v) { return take(&v, 4); }
-    bool f64(double& v) { return take(&v, 8); }
-    bool skip(std::size_t n) {
-        if (n > data_.size() - pos_) return false;
-        pos_ += n;
-        return true;
-    }
+    using RecordFields::RecordFields;
     // A count of UTF-16 code units, then the units; 0xFFFFFFFF is "none".
     bool wide_string(std::string& out, bool nullable = false) {
         std::uint32_t count = 0;
@@ -100,17 +91,9 @@ public:
     }
 
 private:
-    bool take(void* out, std::size_t n) {
-        if (n > data_.size() - pos_) return false;
-        std::memcpy(out, data_.data() + pos_, n);  // the format and this machine are little-endian
-        pos_ += n;
-        return true;
-    }
     char32_t unit(std::size_t at) const {
         return static_cast<unsigned char>(data_[at]) | static_cast<unsigned char>(data_[at + 1]) << 8;
     }
-    std::string_view data_;
-    std::size_t pos_ = 0;
 };
 
 Result<std::vector<std::string>> read_shared_strings(const ZipArchive& zip, const std::string& part) {
