@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "import/unicode_text.h"
+#include "import/workbook/cfb_probe.h"
 #include "import/workbook/xml_scanner.h"
 
 namespace corv {
@@ -51,6 +52,21 @@ Result<Relationships> read_relationships(const ZipArchive& zip, std::string_view
         rels.try_emplace(id, std::move(rel));
     }
     return rels;
+}
+
+Result<OpenedWorkbook> open_workbook_package(std::string_view bytes, std::string_view fallback_part,
+                                             std::string_view not_this_kind, const std::string& prefix) {
+    if (is_compound_file(bytes))
+        return Error{prefix + (compound_file_is_encrypted(bytes)
+                                   ? std::string("the workbook is encrypted; save it without a password first")
+                                   : std::string(not_this_kind))};
+    Result<ZipArchive> zip = ZipArchive::open(bytes, prefix);
+    if (!zip) return Error{zip.error()};
+    OpenedWorkbook opened{{std::move(*zip), {}, {}, {}, {}, false}, {}};
+    Result<std::string> part = find_workbook_part(opened.book.zip, {fallback_part}, prefix);
+    if (!part) return Error{part.error()};
+    opened.workbook_part = std::move(*part);
+    return opened;
 }
 
 void find_strings_and_styles(const Relationships& workbook_rels, OoxmlBook& book) {

@@ -39,6 +39,17 @@ struct OoxmlBook {
     bool date1904 = false;
 };
 
+// A workbook package and the name of its workbook part.
+struct OpenedWorkbook {
+    OoxmlBook book;
+    std::string workbook_part;
+};
+// Opens the package in `bytes`; `fallback_part` is where the workbook part
+// lies when the package's relationships do not say. A compound file is
+// refused as encrypted, or else as `not_this_kind`.
+Result<OpenedWorkbook> open_workbook_package(std::string_view bytes, std::string_view fallback_part,
+                                             std::string_view not_this_kind, const std::string& prefix);
+
 // Takes the shared strings and styles parts from the workbook's relationships.
 void find_strings_and_styles(const Relationships& workbook_rels, OoxmlBook& book);
 // Fails unless sheet `index` exists and has its data part.

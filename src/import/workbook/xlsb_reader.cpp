@@ -3,7 +3,6 @@
 
 #include "import/cell_value.h"
 #include "import/unicode_text.h"
-#include "import/workbook/cfb_probe.h"
 #include "import/workbook/number_format.h"
 #include "import/workbook/ooxml_package.h"
 #include "import/workbook/record_fields.h"
@@ -148,19 +147,15 @@ Result<std::vector<bool>> read_date_styles(const ZipArchive& zip, const std::str
 }  // namespace
 
 Result<XlsbBook> open_xlsb(std::string_view bytes) {
-    if (is_compound_file(bytes))
-        return Error{PREFIX + (compound_file_is_encrypted(bytes)
-                                   ? "the workbook is encrypted; save it without a password first"
-                                   : "the file is not a binary Office Open XML workbook")};
-    Result<ZipArchive> zip = ZipArchive::open(bytes, PREFIX);
-    if (!zip) return Error{zip.error()};
-    XlsbBook book{{std::move(*zip), {}, {}, {}, {}, false}};
-    Result<std::string> workbook_part = find_workbook_part(book.zip, {"xl/workbook.bin"}, PREFIX);
-    if (!workbook_part) return Error{workbook_part.error()};
-    if (!workbook_part->ends_with(".bin")) return Error{PREFIX + "the workbook part is not binary"};
-    Result<Relationships> rels = read_relationships(book.zip, *workbook_part, PREFIX);
+    Result<OpenedWorkbook> opened =
+        open_workbook_package(bytes, "xl/workbook.bin", "the file is not a binary Office Open XML workbook", PREFIX);
+    if (!opened) return Error{opened.error()};
+    XlsbBook book{std::move(opened->book)};
+    const std::string& workbook_part = opened->workbook_part;
+    if (!workbook_part.ends_with(".bin")) return Error{PREFIX + "the workbook part is not binary"};
+    Result<Relationships> rels = read_relationships(book.zip, workbook_part, PREFIX);
     if (!rels) return Error{rels.error()};
-    Result<std::string> data = book.zip.read(*workbook_part);
+    Result<std::string> data = book.zip.read(workbook_part);
     if (!data) return Error{data.error()};
     RecordReader records(*data);
     Record rec;

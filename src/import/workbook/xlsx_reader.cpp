@@ -6,7 +6,6 @@
 
 #include "import/cell_value.h"
 #include "import/workbook/cell_ref.h"
-#include "import/workbook/cfb_probe.h"
 #include "import/workbook/number_format.h"
 #include "import/workbook/ooxml_package.h"
 #include "import/workbook/sheet_cells.h"
@@ -194,19 +193,15 @@ Result<void> read_sheet_data(std::string_view text, const CellContext& ctx, Shee
 }  // namespace
 
 Result<XlsxBook> open_xlsx(std::string_view bytes) {
-    if (is_compound_file(bytes))
-        return Error{PREFIX + (compound_file_is_encrypted(bytes)
-                                   ? "the workbook is encrypted; save it without a password first"
-                                   : "the file is not an Office Open XML workbook")};
-    Result<ZipArchive> zip = ZipArchive::open(bytes, PREFIX);
-    if (!zip) return Error{zip.error()};
-    XlsxBook book{{std::move(*zip), {}, {}, {}, {}, false}};
-    Result<std::string> workbook_part = find_workbook_part(book.zip, {"xl/workbook.xml"}, PREFIX);
-    if (!workbook_part) return Error{workbook_part.error()};
-    Result<Relationships> rels = read_relationships(book.zip, *workbook_part, PREFIX);
+    Result<OpenedWorkbook> opened =
+        open_workbook_package(bytes, "xl/workbook.xml", "the file is not an Office Open XML workbook", PREFIX);
+    if (!opened) return Error{opened.error()};
+    XlsxBook book{std::move(opened->book)};
+    const std::string& workbook_part = opened->workbook_part;
+    Result<Relationships> rels = read_relationships(book.zip, workbook_part, PREFIX);
     if (!rels) return Error{rels.error()};
     pugi::xml_document doc;
-    if (Result<pugi::xml_document*> parsed = parse_part(book.zip, *workbook_part, doc); !parsed)
+    if (Result<pugi::xml_document*> parsed = parse_part(book.zip, workbook_part, doc); !parsed)
         return Error{parsed.error()};
     const pugi::xml_node root = doc.document_element();
     if (local_name(root.name()) != "workbook") return Error{PREFIX + "the workbook part holds no workbook"};
