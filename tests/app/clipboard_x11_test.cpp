@@ -32,9 +32,7 @@ pid_t xclip_copies(const std::string& text) {
 
 class ClipboardWindowTest : public Session {
 protected:
-    void SetUp() override {
-        Session::SetUp();
-        if (IsSkipped()) return;
+    void begin() override {
         Doc doc;
         Style style = default_style();
         style.fill = PLUM;

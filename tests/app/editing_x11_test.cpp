@@ -26,9 +26,7 @@ class EditingWindowTest : public Session {
 protected:
     // Three coloured nodes: plum top left, rust top right, jade bottom right
     // (its text "Keep"); the file is opened from the command line.
-    void SetUp() override {
-        Session::SetUp();
-        if (IsSkipped()) return;
+    void begin() override {
         Doc doc;
         Style style = default_style();
         style.fill = PLUM;

@@ -18,11 +18,7 @@ using namespace x11;
 
 class PanelsWindowTest : public Session {
 protected:
-    void SetUp() override {
-        Session::SetUp();
-        if (IsSkipped()) return;
-        start({});
-    }
+    void begin() override { start({}); }
     // A click a moment after the pointer arrives: the program hovers first.
     void click_at(int x, int y) { xdo(at(x, y) + "sleep 0.15 click 1"); }
     Rgba pixel(int x, int y) {

@@ -26,9 +26,7 @@ using x11::run;
 
 class WindowTest : public x11::Session {
 protected:
-    void SetUp() override {
-        Session::SetUp();
-        if (IsSkipped()) return;
+    void begin() override {
         start({}, extra_env());
         if (HasFatalFailure()) return;
         window_ = program_->window();

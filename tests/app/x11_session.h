@@ -111,7 +111,11 @@ protected:
         folder_ = fs::temp_directory_path() / ("corvanelle-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "settings");
+        begin();
     }
+    // What the fixture does once its folder is ready (never without a
+    // display): write its document, start the program, look at the window.
+    virtual void begin() {}
     void TearDown() override {
         program_.reset();
         if (folder_.empty()) return;

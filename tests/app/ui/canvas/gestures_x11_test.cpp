@@ -27,9 +27,7 @@ Box find(const Screenshot& shot, Rgba colour) {
 
 class GesturesWindowTest : public Session {
 protected:
-    void SetUp() override {
-        Session::SetUp();
-        if (IsSkipped()) return;
+    void begin() override {
         Doc doc;
         Style style = default_style();
         style.fill = PLUM;
