@@ -2,7 +2,8 @@
 // 100,000 nodes and 100,000 connectors (a grid, one connector per node):
 // dragging one node and 1,000 selected nodes at zoom 1, a rubber band over
 // the whole fitted drawing (its motion and its release), and typing one
-// character into the inline editor.
+// character into the inline editor. Frames keep the canvas drawing as a
+// picture, as the window's do.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -14,6 +15,7 @@
 #include "app/text_edit_ops.h"
 #include "app/ui/canvas/canvas.h"
 #include "bench/headless_canvas.h"
+#include "bench/headless_pictures.h"
 #include "model/doc_ops.h"
 
 namespace corv {
@@ -30,8 +32,10 @@ struct Headless : bench::HeadlessCanvas {
     Headless() { ImGui::GetIO().KeyMap[ImGuiKey_Backspace] = BACKSPACE; }
     void frame(AppState& app, ImVec2 mouse, bool down) {
         HeadlessCanvas::frame(app, mouse, down);
+        render_canvas_picture();
         ImGui::GetIO().KeysDown[BACKSPACE] = false;
     }
+    bench::HeadlessPictures pictures;
 };
 
 // Zoom 1 with node 0 ("Element 0", box 0..140 × 0..64) at (200, 200) on the screen.

@@ -4,6 +4,7 @@
 #include "app/frame_logic.h"
 #include "app/frame_ui.h"
 #include "app/input_hook.h"
+#include "app/ui/canvas/canvas_picture.h"
 #include "app/ui/canvas/frame_text_input.h"
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_fonts.h"
@@ -11,7 +12,10 @@
 
 namespace corv {
 
-App::~App() { diagram_glyphs().set_texture_hooks({}); }
+App::~App() {
+    diagram_glyphs().set_texture_hooks({});
+    set_canvas_pictures({});
+}
 
 void App::input_hook(RawInput& input) {
     corv::input_hook(*state_, input);
@@ -25,6 +29,7 @@ void App::frame_ui(FrameContext& frame) {
     request_caret_blink_frame(frame);
     // Glyphs the canvas rasterized this frame reach their textures before rendering.
     diagram_glyphs().upload();
+    render_canvas_picture();
 }
 
 bool App::pump_events() {

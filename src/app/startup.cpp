@@ -3,12 +3,14 @@
 #include <thread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/demo_mode.h"
 #include "app/logo.h"
+#include "app/ui/canvas/canvas_picture.h"
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_font_prebuild.h"
 #include "app/ui/ui_fonts.h"
@@ -99,6 +101,9 @@ std::unique_ptr<AppState> app_new(CreationContext& creation, std::optional<std::
         diagram_glyphs().set_texture_hooks(
             {creation.textures.create, creation.textures.update, creation.textures.destroy});
     }
+    // The canvas keeps its drawing as a picture while only the view moves;
+    // CORVANELLE_DIRECT_CANVAS paints every frame afresh (for comparing).
+    if (!std::getenv("CORVANELLE_DIRECT_CANVAS")) set_canvas_pictures(creation.pictures);
     // 5. The one background thread: the export's fonts, so the first export
     //    does not wait for them.
     std::thread(preload_export_font_db).detach();

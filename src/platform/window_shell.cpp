@@ -18,6 +18,7 @@
 #include "platform/env.h"
 #include "platform/frame_schedule.h"
 #include "platform/input_bridge.h"
+#include "platform/offscreen_pictures_gl.h"
 #include "platform/key_layout.h"
 
 namespace corv {
@@ -80,20 +81,29 @@ DynamicTextures dynamic_textures() {
 }
 
 // With CORVANELLE_TRACE_STARTUP set, the shell reports its start-up steps on
-// standard error (scripts/startup-time reads them).
+// standard error (scripts/startup-time reads them); with
+// CORVANELLE_TRACE_FRAMES, every presented frame (scripts/pan-fps).
 class StartupTrace {
 public:
-    StartupTrace() : on_(std::getenv("CORVANELLE_TRACE_STARTUP") != nullptr) {}
+    StartupTrace()
+        : on_(std::getenv("CORVANELLE_TRACE_STARTUP") != nullptr),
+          frames_(std::getenv("CORVANELLE_TRACE_FRAMES") != nullptr) {}
+    void frame() {
+        if (frames_) write_line("frame presented");
+    }
     void step(const char* what) {
-        if (!on_) return;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-        const std::string line = "corvanelle: " + std::string(what) + " after " + std::to_string(ms.count()) + " ms\n";
-        [[maybe_unused]] const auto written = write(2, line.data(), line.size());
+        if (on_) write_line(what);
     }
     bool on() const { return on_; }
 
 private:
+    void write_line(const char* what) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+        const std::string line = "corvanelle: " + std::string(what) + " after " + std::to_string(ms.count()) + " ms\n";
+        [[maybe_unused]] const auto written = write(2, line.data(), line.size());
+    }
     bool on_;
+    bool frames_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
@@ -279,7 +289,8 @@ std::optional<ShellFailure> WindowShell::run(const WindowOptions& options, const
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
     float zoom_factor = 1.0f;
-    CreationContext creation{native_ppp, load_texture, dynamic_textures(), [] { glfwPostEmptyEvent(); }};
+    CreationContext creation{native_ppp, load_texture, dynamic_textures(), [] { glfwPostEmptyEvent(); },
+                             gl_offscreen_pictures()};
     trace.step("toolkit ready");
     std::unique_ptr<AppObject> app = create(creation);
     trace.step("application ready");
@@ -325,6 +336,7 @@ std::optional<ShellFailure> WindowShell::run(const WindowOptions& options, const
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glfwSwapBuffers(window_);
+        trace.frame();
         if (first_frame && trace.on()) {
             glFinish();
             trace.step("first frame presented");

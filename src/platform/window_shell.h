@@ -14,6 +14,7 @@
 
 #include <imgui.h>
 
+#include "platform/offscreen_pictures.h"
 #include "platform/raw_input.h"
 #include "platform/rgba_image.h"
 
@@ -122,6 +123,7 @@ struct CreationContext {
     // Ends the shell's sleep from any thread while the window is open; the
     // shell then calls pump_events.
     std::function<void()> wake;
+    OffscreenPictures pictures;
 };
 
 using AppCreator = std::function<std::unique_ptr<AppObject>(CreationContext&)>;

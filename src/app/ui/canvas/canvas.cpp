@@ -11,6 +11,7 @@
 #include "app/ui/canvas/canvas_grid.h"
 #include "app/ui/canvas/canvas_hooks.h"
 #include "app/ui/canvas/canvas_paint.h"
+#include "app/ui/canvas/canvas_picture.h"
 #include "app/ui/canvas/canvas_scene.h"
 #include "app/ui/canvas/canvas_widget.h"
 #include "app/ui/canvas/handles.h"
@@ -388,7 +389,7 @@ void canvas_ui(AppState& app, const Rect& area) {
             edit.target == EditTarget::Node ? std::optional<Id>(edit.id) : std::nullopt;
         const std::optional<Id> label_skipped =
             edit.target == EditTarget::Edge ? std::optional<Id>(edit.id) : std::nullopt;
-        paint_scene(painter, *scene, vt, text_skipped, label_skipped);
+        paint_scene_pictured(painter, *scene, vt, text_skipped, label_skipped);
 
         // 18–23. Selection, handles and gesture feedback.
         paint_selection(list, app, *scene, painter.clip());
