@@ -3,23 +3,19 @@
 // pan with the right button.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/doc_ops.h"
-#include "model/file_format.h"
-#include "x11_program.h"
+#include "tests/app/x11_session.h"
 
 namespace corv {
 namespace {
 
 namespace fs = std::filesystem;
-using x11::run;
 
 // Shapes of every kind, dashed and labelled connectors, small text: the
 // anti-aliased edges where rounding would show.
@@ -54,39 +50,28 @@ struct Shots {
     std::optional<x11::Screenshot> at_rest, panned;
 };
 
-class CanvasPictureX11 : public ::testing::Test {
+class CanvasPictureX11 : public x11::Session {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-        folder_ = fs::temp_directory_path() / ("corvanelle-picture-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        file_ = folder_ / "varied.corv";
-        std::ofstream(file_, std::ios::binary) << doc_to_json(varied_doc());
-    }
-    void TearDown() override {
-        if (!folder_.empty()) fs::remove_all(folder_);
-    }
+    void begin() override { file_ = write_doc(varied_doc(), "varied.corv"); }
 
-    Shots shots(const std::string& name, std::vector<std::string> extra) {
-        x11::Program program(CORVANELLE_BINARY, x11::english_environment(folder_ / name, extra), {file_.string()});
+    // The window at rest and after a pan with the right button, `extra` in
+    // the program's environment.
+    Shots shots(const std::string& name, const std::vector<std::string>& extra) {
         Shots s;
-        if (!program.started() || program.window().empty()) return s;
-        program.settle();
-        s.at_rest = program.screenshot(folder_ / (name + "-rest.png"));
-        const x11::WindowGeometry g = program.geometry();
-        const std::string w = program.window();
-        run("xdotool mousemove --window " + w + " " + std::to_string(g.width / 2 - 60) + " " +
-            std::to_string(g.height / 2));
-        std::string drag = "xdotool mousedown 3";
-        for (int i = 0; i < 10; ++i) drag += " mousemove_relative -- 4 2 sleep 0.03";
-        drag += " mousemove_relative -- -3 1 sleep 0.1 mouseup 3";
-        run(drag);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        s.panned = program.screenshot(folder_ / (name + "-panned.png"));
+        start({file_.string()}, extra);
+        if (HasFatalFailure()) return s;
+        s.at_rest = program_->screenshot(folder_ / (name + "-rest.png"));
+        const x11::WindowGeometry g = program_->geometry();
+        std::string pan = at(g.width / 2 - 60, g.height / 2) + "mousedown 3";
+        for (int i = 0; i < 10; ++i) pan += " mousemove_relative -- 4 2 sleep 0.03";
+        pan += " mousemove_relative -- -3 1 sleep 0.1 mouseup 3";
+        xdo(pan, 500);
+        s.panned = program_->screenshot(folder_ / (name + "-panned.png"));
+        program_.reset();
         return s;
     }
 
-    fs::path folder_, file_;
+    fs::path file_;
 };
 
 // The largest difference of any channel of any pixel.
