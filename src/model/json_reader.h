@@ -34,6 +34,17 @@ std::string describe(std::string_view text, const ParseError& error);
 class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {}
+    // A reader over the same text whose cursor stands at `offset`, for
+    // reading a part of it: what it reads from there does not depend on
+    // what was read before.
+    Reader(std::string_view text, std::size_t offset) : text_(text), pos_(offset) {}
+
+    // Takes over where another reader over the same text stands.
+    void continue_from(const Reader& other) {
+        pos_ = other.pos_;
+        key_offset_ = other.key_offset_;
+        close_offset_ = other.close_offset_;
+    }
 
     // The first byte of the next token, white space skipped; '\0' at the end
     // of the text (at_end() tells it from a NUL byte).
