@@ -1,11 +1,9 @@
 #include "model/file_format.h"
 
-#include <algorithm>
-#include <thread>
-
 #include "model/json_reader.h"
 #include "model/json_record.h"
 #include "model/json_writer.h"
+#include "model/run_pieces.h"
 
 namespace corv {
 
@@ -267,8 +265,7 @@ std::string doc_to_json(const Doc& doc) {
 Result<Doc> doc_from_json(std::string_view text) { return doc_from_json(text, ReadPlan{}); }
 
 Result<Doc> doc_from_json(std::string_view text, const ReadPlan& plan) {
-    const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
-    const json::ListPlan lists{plan.threads > 0 ? plan.threads : std::min(machine, 8u), plan.piece_bytes};
+    const json::ListPlan lists{plan.threads > 0 ? plan.threads : worker_threads(), plan.piece_bytes};
     Reader r(text);
     Doc doc;
     try {

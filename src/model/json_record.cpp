@@ -48,10 +48,10 @@ std::vector<std::size_t> element_start_guesses(std::string_view text, std::size_
     const char* p = text.data();
     std::size_t next_target = 0;
     for (std::size_t k = 1; k < pieces; ++k) {
-        const std::size_t target = std::max(from + length / pieces * k, next_target);
+        const std::size_t target = std::max(from + length * k / pieces, next_target);
         // Looked for up to the next target only, so that text without a
         // match costs one pass.
-        const std::size_t limit = std::min(text.size(), from + length / pieces * (k + 1));
+        const std::size_t limit = from + length * (k + 1) / pieces;
         std::size_t i = target;
         while (i < limit) {
             const void* comma = std::memchr(p + i, ',', limit - i);

@@ -2,7 +2,7 @@
 // Reading a record that may be given as an object keyed by its field names
 // or as an array of its field values in declared order.
 
-#include <atomic>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <exception>
@@ -10,11 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "model/json_reader.h"
+#include "model/run_pieces.h"
 
 namespace corv::json {
 
@@ -173,30 +172,17 @@ void read_list_parallel(Reader& r, std::string_view text, Out& out, const ListPl
         pieces[k].start = k == 0 ? first : starts[k - 1];
         pieces[k].stop = k < starts.size() ? starts[k] : text.size() + 1;
     }
-    if (pieces.size() > 1) {
-        std::atomic<std::size_t> next{0};
-        const auto work = [&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
-                detail::ListPiece<T>& p = pieces[k];
-                try {
-                    detail::read_piece(text, p, read_element);
-                } catch (const ParseError& e) {
-                    p.error = e;
-                } catch (...) {
-                    p.other_error = std::current_exception();
-                }
+    if (pieces.size() > 1)
+        run_pieces(pieces.size(), plan.threads, [&](std::size_t k) {
+            detail::ListPiece<T>& p = pieces[k];
+            try {
+                detail::read_piece(text, p, read_element);
+            } catch (const ParseError& e) {
+                p.error = e;
+            } catch (...) {
+                p.other_error = std::current_exception();
             }
-        };
-        std::vector<std::thread> workers;
-        const std::size_t helpers = std::min<std::size_t>(plan.threads, pieces.size()) - 1;
-        try {
-            for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer threads: the pieces left over are read here.
-        }
-        work();
-        for (std::thread& t : workers) t.join();
-    }
+        });
     // In file order: a piece read from where the one before it ended is what
     // reading in order gives there, fault included.
     std::size_t at = first;

@@ -9,10 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
+#include "model/run_pieces.h"
 #include "platform/read_file.h"
 
 namespace corv {
@@ -25,27 +24,7 @@ constexpr std::size_t PIECE = std::size_t{16} << 20;
 
 Error system_error_text(int err) { return Error{std::error_code(err, std::generic_category()).message()}; }
 
-unsigned thread_count(unsigned wanted) {
-    if (wanted > 0) return wanted;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-}
-
-// Runs job(k) for k in [0, count) on up to `threads` threads.
-template <class Job>
-void run_pieces(std::size_t count, unsigned threads, Job job) {
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < count;) job(k);
-    };
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned i = 1; i < std::min<std::size_t>(threads, count); ++i) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads: the pieces left over are done here.
-    }
-    work();
-    for (std::thread& t : workers) t.join();
-}
+unsigned thread_count(unsigned wanted) { return wanted > 0 ? wanted : worker_threads(); }
 
 }  // namespace
 

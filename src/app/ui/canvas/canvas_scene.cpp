@@ -10,10 +10,25 @@
 #include "app/ui/canvas/paint_cache.h"
 #include "model/hit_test.h"
 #include "model/route_bounds.h"
+#include "model/run_pieces.h"
 
 namespace corv {
 
 namespace {
+
+// Scenes with fewer elements are built on one thread.
+constexpr std::size_t PARALLEL_FROM = 20000;
+constexpr std::size_t STRETCH = 4096;
+
+// Calls f(i) for every i in [0, count), in stretches on several threads
+// when there are many.
+template <class F>
+void in_stretches(std::size_t count, F&& f) {
+    const std::size_t stretches = (count + STRETCH - 1) / STRETCH;
+    run_pieces(stretches, count >= PARALLEL_FROM ? worker_threads() : 1, [&](std::size_t k) {
+        for (std::size_t i = k * STRETCH; i < std::min(count, (k + 1) * STRETCH); ++i) f(i);
+    });
+}
 
 bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -208,20 +223,33 @@ void each_edge_at(const CanvasScene& scene, std::size_t node, F&& f) {
 
 void index_scene(CanvasScene& scene) {
     const Doc& doc = scene.doc;
-    std::vector<Rect> node_boxes;
-    node_boxes.reserve(doc.nodes.size());
-    for (const Node& n : doc.nodes) node_boxes.push_back(node_box(n));
-    scene.node_grid = SpatialGrid(node_boxes);
-    std::vector<std::optional<Rect>> edge_boxes;
-    edge_boxes.reserve(doc.edges.size());
-    for (std::size_t i = 0; i < doc.edges.size(); ++i)
-        edge_boxes.push_back(edge_box(scene.edges[i], doc.edges[i].style));
-    scene.edge_grid = SpatialGrid(edge_boxes);
-    recompute_reach(scene);
-    index_edge_ends(scene);
-    scene.unrouted.clear();
-    for (std::size_t i = 0; i < scene.edges.size(); ++i)
-        if (!scene.edges[i].route) scene.unrouted.push_back(static_cast<std::uint32_t>(i));
+    // Three independent parts, each writing members of its own.
+    const auto node_grid = [&] {
+        std::vector<Rect> node_boxes;
+        node_boxes.reserve(doc.nodes.size());
+        for (const Node& n : doc.nodes) node_boxes.push_back(node_box(n));
+        scene.node_grid = SpatialGrid(node_boxes);
+    };
+    const auto edge_grid = [&] {
+        std::vector<std::optional<Rect>> edge_boxes;
+        edge_boxes.reserve(doc.edges.size());
+        for (std::size_t i = 0; i < doc.edges.size(); ++i)
+            edge_boxes.push_back(edge_box(scene.edges[i], doc.edges[i].style));
+        scene.edge_grid = SpatialGrid(edge_boxes);
+    };
+    const auto the_rest = [&] {
+        recompute_reach(scene);
+        index_edge_ends(scene);
+        scene.unrouted.clear();
+        for (std::size_t i = 0; i < scene.edges.size(); ++i)
+            if (!scene.edges[i].route) scene.unrouted.push_back(static_cast<std::uint32_t>(i));
+    };
+    const bool large = doc.nodes.size() + doc.edges.size() >= PARALLEL_FROM;
+    run_pieces(3, large ? 3 : 1, [&](std::size_t k) {
+        if (k == 0) node_grid();
+        else if (k == 1) edge_grid();
+        else the_rest();
+    });
 }
 
 // The whole scene again, reusing the entries whose inputs did not change
@@ -230,21 +258,23 @@ void rebuild(CanvasScene& scene, const Doc& doc) {
     const Doc& was = scene.doc;  // read only: writing would copy its chunks
     CanvasScene next;
     next.index = NodeIndex(doc.nodes);
-    next.nodes.reserve(doc.nodes.size());
-    for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
+    // Every entry depends on the documents alone: they are built in
+    // stretches on several threads.
+    next.nodes.resize(doc.nodes.size());
+    in_stretches(doc.nodes.size(), [&](std::size_t i) {
         const Node& n = doc.nodes[i];
         if (scene.built && i < was.nodes.size() && i < scene.nodes.size() && same_shape_and_box(n, was.nodes[i]))
-            next.nodes.push_back(std::move(scene.nodes[i]));
+            next.nodes[i] = std::move(scene.nodes[i]);
         else
-            next.nodes.push_back(build_node(n));
-    }
-    next.edges.reserve(doc.edges.size());
-    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+            next.nodes[i] = build_node(n);
+    });
+    next.edges.resize(doc.edges.size());
+    in_stretches(doc.edges.size(), [&](std::size_t i) {
         if (scene.built && i < scene.edges.size() && edge_reusable(scene, doc, next.index, i))
-            next.edges.push_back(std::move(scene.edges[i]));
+            next.edges[i] = std::move(scene.edges[i]);
         else
-            next.edges.push_back(build_edge(doc, next.index, doc.edges[i]));
-    }
+            next.edges[i] = build_edge(doc, next.index, doc.edges[i]);
+    });
     next.doc = doc;
     index_scene(next);
     next.built = true;
