@@ -131,8 +131,8 @@ void read_piece(std::string_view text, ListPiece<T>& p, ReadElement& read_elemen
     for (;;) {
         read_element(r, p.items.emplace_back());
         // Room for the rest at the size of the first: growing is costly.
-        if (p.items.size() == 1 && p.stop <= text.size() && r.offset() > p.start)
-            p.items.reserve((p.stop - p.start) / (r.offset() - p.start) * 9 / 8 + 4);
+        if (p.items.size() == 1 && p.stop <= text.size())
+            p.items.reserve((p.stop - p.start) / std::max<std::size_t>(r.offset() - p.start, 64) * 9 / 8 + 4);
         if (!r.next_element()) {
             p.closed = true;
             p.after.emplace(r);
