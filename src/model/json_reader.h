@@ -4,6 +4,7 @@
 // with the byte offset of the fault; `describe` turns it into the message
 // with " at line L column C".
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -102,10 +103,20 @@ private:
             const char c = p[pos_];
             if (c == ' ') {
                 ++pos_;
-                // Indentation comes in long runs of spaces.
+                // Indentation comes in runs of spaces: eight bytes at a time,
+                // the first that is not a space found in the last word.
                 std::uint64_t word;
-                while (pos_ + 8 <= n && (std::memcpy(&word, p + pos_, 8), word == 0x2020202020202020ull))
-                    pos_ += 8;
+                while (pos_ + 8 <= n) {
+                    std::memcpy(&word, p + pos_, 8);
+                    const std::uint64_t other = word ^ 0x2020202020202020ull;
+                    if (other == 0) {
+                        pos_ += 8;
+                    } else {
+                        if constexpr (std::endian::native == std::endian::little)
+                            pos_ += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+                        break;
+                    }
+                }
             } else if (c == '\n' || c == '\t' || c == '\r') {
                 ++pos_;
             } else {
