@@ -7,8 +7,6 @@
 #include <imgui.h>
 #include <simdjson.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +16,7 @@
 #include "app/app_state.h"
 #include "app/open_save.h"
 #include "bench/headless_canvas.h"
+#include "bench/peak_memory.h"
 #include "bench/scattered_doc.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
@@ -46,29 +45,8 @@ const Sample& sample(std::int64_t count) {
     return it->second;
 }
 
-long status_kib(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    const std::size_t len = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, len) == 0) {
-            for (const char* p = line + len; *p; ++p)
-                if (*p >= '0' && *p <= '9') kib = kib * 10 + (*p - '0');
-            break;
-        }
-    std::fclose(f);
-    return kib;
-}
-
-// Restarts the peak resident size from the current one.
-void reset_peak() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using bench::reset_peak;
+using bench::status_kib;
 
 void BM_DocToJson(benchmark::State& state) {
     const Sample& s = sample(state.range(0));

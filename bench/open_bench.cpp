@@ -10,9 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "app/open_save.h"
 #include "app/ui/canvas/canvas_scene.h"
 #include "bench/headless_canvas.h"
+#include "bench/peak_memory.h"
 #include "bench/headless_window.h"
 #include "bench/scattered_doc.h"
 #include "model/file_format.h"
@@ -52,29 +52,8 @@ fs::path sample_file(int count, bool scattered) {
     return p;
 }
 
-long status_kib(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    const std::size_t len = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, len) == 0) {
-            for (const char* p = line + len; *p; ++p)
-                if (*p >= '0' && *p <= '9') kib = kib * 10 + (*p - '0');
-            break;
-        }
-    std::fclose(f);
-    return kib;
-}
-
-// Restarts the peak resident size from the current one.
-void reset_peak() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using bench::reset_peak;
+using bench::status_kib;
 
 double ms_since(Clock::time_point& t) {
     const Clock::time_point now = Clock::now();

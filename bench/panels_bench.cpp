@@ -16,8 +16,8 @@
 #include "app/ui/panels/start_page.h"
 #include "app/ui/panels/status_bar.h"
 #include "app/ui/panels/toolbar.h"
-#include "model/doc_ops.h"
 #include "bench/headless_window.h"
+#include "model/doc_ops.h"
 #include "templates/template_gallery.h"
 
 namespace corv {
