@@ -172,21 +172,23 @@ void read_list_parallel(Reader& r, std::string_view text, Out& out, const ListPl
         pieces[k].start = k == 0 ? first : starts[k - 1];
         pieces[k].stop = k < starts.size() ? starts[k] : text.size() + 1;
     }
-    if (pieces.size() > 1)
-        run_pieces(pieces.size(), plan.threads, [&](std::size_t k) {
-            detail::ListPiece<T>& p = pieces[k];
-            try {
-                detail::read_piece(text, p, read_element);
-            } catch (const ParseError& e) {
-                p.error = e;
-            } catch (...) {
-                p.other_error = std::current_exception();
-            }
-        });
+    const auto read = [&](std::size_t k) {
+        detail::ListPiece<T>& p = pieces[k];
+        try {
+            detail::read_piece(text, p, read_element);
+        } catch (const ParseError& e) {
+            p.error = e;
+        } catch (...) {
+            p.other_error = std::current_exception();
+        }
+    };
+    // The pieces are taken in while later ones are still being read.
+    PieceRunner<decltype(read)> runner(pieces.size() > 1 ? pieces.size() : 0, plan.threads, read);
     // In file order: a piece read from where the one before it ended is what
     // reading in order gives there, fault included.
     std::size_t at = first;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (pieces.size() > 1) runner.wait(k);
         detail::ListPiece<T>* p = &pieces[k];
         detail::ListPiece<T> again;
         // A single piece was left unread: it is read in order right here.
