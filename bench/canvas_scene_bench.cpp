@@ -3,7 +3,8 @@
 // visible node moved, the same with one node far out at (1e8, 1e8), and
 // the fitted frame; plus the scene update alone after a move. Grid
 // documents of every shape with one connector per node, as in the frame
-// benchmark, on a 1280 × 800 canvas without a window or GL.
+// benchmark, on a 1280 × 800 canvas without a window or GL. And building a
+// scene from scratch.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -143,6 +144,19 @@ void BM_SceneUpdateAfterRemovingANode(benchmark::State& state) {
     }
 }
 
+// A scene built from scratch, as opening a file builds it.
+void BM_BuildScene(benchmark::State& state) {
+    const Doc doc = grid_doc(static_cast<int>(state.range(0)), false);
+    for (auto _ : state) {
+        CanvasScene scene = build_scene(doc);
+        benchmark::DoNotOptimize(scene.nodes.data());
+        state.PauseTiming();
+        { CanvasScene gone = std::move(scene); }
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_BuildScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneZoom1Unchanged)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneZoom1AfterMove)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneUpdateAfterMove)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);

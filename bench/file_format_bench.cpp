@@ -7,50 +7,24 @@
 #include <imgui.h>
 #include <simdjson.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/open_save.h"
 #include "bench/headless_canvas.h"
+#include "bench/peak_memory.h"
+#include "bench/scattered_doc.h"
 #include "model/doc_ops.h"
 #include "model/file_format.h"
 
 namespace corv {
 namespace {
 
-Doc big_doc(int count) {
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<float> pos(-5000.0f, 5000.0f);
-    Doc d;
-    d.kind = DiagramKind::Flow;
-    const Style style = default_style();
-    for (int i = 0; i < count; ++i) {
-        const Shape shape = static_cast<Shape>(rng() % SHAPE_COUNT);
-        add_node(d, shape, pos(rng), pos(rng), "Knoten " + std::to_string(i), style);
-    }
-    const auto n = static_cast<unsigned>(count);
-    for (int i = 0; i < count; ++i) {
-        Edge e;
-        e.id = d.next_id++;
-        e.from = 1 + rng() % n;
-        e.to = 1 + rng() % n;
-        e.label = i % 4 == 0 ? "ja" : "";
-        e.style.color = DEFAULT_STROKE;
-        e.style.width = 1.5f;
-        e.style.arrow_end = true;
-        e.style.routing = Routing::Orthogonal;
-        e.style.font_size = 12.0f;
-        d.edges.push_back(e);
-    }
-    return d;
-}
+Doc big_doc(int count) { return bench::scattered_doc(count); }
 
 // One document and its text per size, made once; the largest is about 1 GB.
 struct Sample {
@@ -71,29 +45,8 @@ const Sample& sample(std::int64_t count) {
     return it->second;
 }
 
-long status_kib(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    const std::size_t len = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, len) == 0) {
-            for (const char* p = line + len; *p; ++p)
-                if (*p >= '0' && *p <= '9') kib = kib * 10 + (*p - '0');
-            break;
-        }
-    std::fclose(f);
-    return kib;
-}
-
-// Restarts the peak resident size from the current one.
-void reset_peak() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using bench::reset_peak;
+using bench::status_kib;
 
 void BM_DocToJson(benchmark::State& state) {
     const Sample& s = sample(state.range(0));

@@ -1,110 +1,131 @@
-// Opening a diagram file of about 100 MB (100,000 nodes and 100,000
-// connectors) to its first painted frame: reading, parsing, installing the
-// document, then the whole frame of the window (regions, canvas fitted to the
-// drawing, dialog host, keyboard) without the GPU. And what the dialogs add
-// to a frame.
+// Opening a diagram file to its first painted frame, phase by phase: reading
+// the file, parsing it, installing the document, building the canvas scene,
+// then the whole frame of the window (regions, canvas fitted to the drawing,
+// dialog host, keyboard) without the GPU; with the peak resident size. The
+// files hold the grid documents of the canvas benchmarks (second argument
+// 0) or the scattered one of the file-format benchmark (1): 100,000 or
+// 1,000,000 nodes with as many connectors (about 0.1 or 1 GB). And what the
+// dialogs add to a frame.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/app_state.h"
-#include "app/frame_ui.h"
 #include "app/open_save.h"
-#include "app/ui/glyph_cache.h"
-#include "app/ui/ui_fonts.h"
-#include "app/ui/ui_style.h"
-#include "model/doc_ops.h"
+#include "app/ui/canvas/canvas_scene.h"
+#include "bench/headless_canvas.h"
+#include "bench/peak_memory.h"
+#include "bench/headless_window.h"
+#include "bench/scattered_doc.h"
 #include "model/file_format.h"
+#include "platform/read_file_parallel.h"
 #include "templates/template.h"
 
 namespace corv {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Headless = bench::HeadlessWindow;
 
-constexpr int NODES = 100'000;
-constexpr float WIDTH = 1360.0f, HEIGHT = 840.0f;
-
-// Nodes on a grid with texts long enough to make the file about 100 MB, a
-// tree of connectors and one more.
-Doc big_doc() {
-    Doc d;
-    d.kind = DiagramKind::Free;
-    d.auto_layout = false;
-    const Style style = default_style();
-    const std::string filler(180, 'x');
-    for (int i = 0; i < NODES; ++i)
-        add_node(d, Shape::Rounded, static_cast<float>(i % 400) * 200.0f, static_cast<float>(i / 400) * 120.0f,
-                 "Element " + std::to_string(i) + " " + filler, style);
-    for (int i = 1; i <= NODES; ++i) {
-        Edge e;
-        e.id = d.next_id++;
-        e.from = d.nodes[static_cast<std::size_t>(i / 2) % NODES].id;
-        e.to = d.nodes[static_cast<std::size_t>(i % NODES)].id;
-        e.style.width = 1.5f;
-        e.style.font_size = 12.0f;
-        e.label = i % 10 == 0 ? "label" : "";
-        d.edges.push_back(e);
+// Made once per size and layout and left in the temporary directory for
+// later runs.
+fs::path sample_file(int count, bool scattered) {
+    const fs::path p = fs::temp_directory_path() / ("corvanelle-open-bench-" + std::string(scattered ? "scattered-" : "grid-") +
+                                                    std::to_string(count) + ".corv");
+    std::error_code ec;
+    if (!fs::exists(p, ec)) {
+        const fs::path part = p.string() + ".part";
+        {
+            const std::string text = doc_to_json(scattered ? bench::scattered_doc(count) : bench::grid_doc(count));
+            std::ofstream(part, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+        fs::rename(part, p);
     }
-    return d;
+    return p;
 }
 
-const fs::path& big_file() {
-    static const fs::path path = [] {
-        const fs::path p = fs::temp_directory_path() / "corvanelle-open-bench.corv";
-        std::ofstream(p, std::ios::binary) << doc_to_json(big_doc());
-        return p;
-    }();
-    return path;
+using bench::reset_peak;
+using bench::status_kib;
+
+double ms_since(Clock::time_point& t) {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+    t = now;
+    return ms;
 }
 
-struct Headless {
-    Headless() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(WIDTH, HEIGHT);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        build_ui_fonts(*io.Fonts, 1.0f);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        apply_ui_style(ImGui::GetStyle());
-        diagram_glyphs().set_texture_hooks(
-            {[](int, int) { return reinterpret_cast<ImTextureID>(std::intptr_t{1}); },
-             [](ImTextureID, int, int, const std::uint8_t*) {}, [](ImTextureID) {}});
-    }
-    ~Headless() { ImGui::DestroyContext(); }
-    void frame(AppState& app) {
-        ImGui::NewFrame();
-        frame_ui(app);
-        ImGui::Render();
-        diagram_glyphs().upload();
-    }
-};
-
+// The steps of open_path one by one (freeing the file's bytes apart), then
+// the scene and the first frame. Counters: milliseconds per phase, the
+// peak resident size of the process and what opening added to it, the peak
+// up to the end of parsing, and the resident size once the document is
+// installed and once the scene is built.
 void BM_OpenToFirstFrame(benchmark::State& state) {
-    const fs::path& file = big_file();
+    const fs::path file = sample_file(static_cast<int>(state.range(0)), state.range(1) != 0);
     state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
     Headless ui;
+    double read_ms = 0, parse_ms = 0, free_ms = 0, install_ms = 0, scene_ms = 0, frame_ms = 0;
+    long peak = 0, added = 0, parse_peak = 0, doc_rss = 0, scene_rss = 0;
     for (auto _ : state) {
-        AppState app;
-        open_path(app, file);
-        ui.frame(app);
-        benchmark::DoNotOptimize(app.doc.nodes.size());
-        if (app.error) state.SkipWithError(app.error->c_str());
         state.PauseTiming();
-        { AppState gone = std::move(app); }  // freeing is not part of opening
+        auto app = std::make_unique<AppState>();
+        reset_peak();
+        const long before = status_kib("VmRSS:");
+        state.ResumeTiming();
+        Clock::time_point t = Clock::now();
+        Result<Doc> read = Error{};
+        {
+            Result<FileBytes> bytes = read_file_parallel(file);
+            read_ms += ms_since(t);
+            read = bytes ? parse_diagram(bytes->text()) : Error{bytes.error()};
+            parse_ms += ms_since(t);
+            parse_peak = std::max(parse_peak, status_kib("VmHWM:"));
+        }
+        free_ms += ms_since(t);
+        install_diagram(*app, std::move(read), file);
+        install_ms += ms_since(t);
+        doc_rss = std::max(doc_rss, status_kib("VmRSS:"));
+        t = Clock::now();
+        benchmark::DoNotOptimize(&canvas_scene(app->doc));
+        scene_ms += ms_since(t);
+        scene_rss = std::max(scene_rss, status_kib("VmRSS:"));
+        t = Clock::now();
+        ui.frame(*app);
+        frame_ms += ms_since(t);
+        if (app->error) state.SkipWithError(app->error->c_str());
+        benchmark::DoNotOptimize(ImGui::GetDrawData());
+        state.PauseTiming();
+        const long hwm = status_kib("VmHWM:");
+        peak = std::max(peak, hwm);
+        added = std::max(added, hwm - before);
+        // Freeing is not part of opening; nor is what the next open reuses.
+        app.reset();
+        (void)canvas_scene(Doc{});
         state.ResumeTiming();
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = read_ms / n;
+    state.counters["parse_ms"] = parse_ms / n;
+    state.counters["free_ms"] = free_ms / n;
+    state.counters["install_ms"] = install_ms / n;
+    state.counters["scene_ms"] = scene_ms / n;
+    state.counters["frame_ms"] = frame_ms / n;
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["parse_peak_MiB"] = static_cast<double>(parse_peak) / 1024.0;
+    state.counters["doc_MiB"] = static_cast<double>(doc_rss) / 1024.0;
+    state.counters["scene_MiB"] = static_cast<double>(scene_rss) / 1024.0;
+    state.counters["added_MiB"] = static_cast<double>(added) / 1024.0;
 }
-BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenToFirstFrame)->Args({100'000, 0})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFrame)->Args({1'000'000, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFrame)->Args({1'000'000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A frame of the canvas view with a sample open, without and with dialogs.
 void BM_FrameWithDialogs(benchmark::State& state) {

@@ -16,42 +16,15 @@
 #include "app/ui/panels/start_page.h"
 #include "app/ui/panels/status_bar.h"
 #include "app/ui/panels/toolbar.h"
-#include "app/ui/ui_fonts.h"
-#include "app/ui/ui_style.h"
+#include "bench/headless_window.h"
 #include "model/doc_ops.h"
 #include "templates/template_gallery.h"
 
 namespace corv {
 namespace {
 
-constexpr float WIDTH = 1360.0f, HEIGHT = 840.0f;
-constexpr ImGuiWindowFlags FIXED = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings;
-
-struct Headless {
-    Headless() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(WIDTH, HEIGHT);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        build_ui_fonts(*io.Fonts, 1.0f);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        apply_ui_style(ImGui::GetStyle());
-        diagram_glyphs().set_texture_hooks(
-            {[](int, int) { return reinterpret_cast<ImTextureID>(std::intptr_t{1}); },
-             [](ImTextureID, int, int, const std::uint8_t*) {}, [](ImTextureID) {}});
-    }
-    ~Headless() { ImGui::DestroyContext(); }
-
-    static void region(const char* id, ImVec2 pos, ImVec2 size) {
-        ImGui::SetNextWindowPos(pos);
-        ImGui::SetNextWindowSize(size);
-        ImGui::Begin(id, nullptr, FIXED);
-    }
-};
+using Headless = bench::HeadlessWindow;
+constexpr float WIDTH = bench::WINDOW_WIDTH, HEIGHT = bench::WINDOW_HEIGHT;
 
 AppState editing_app() {
     AppState app;

@@ -1,5 +1,6 @@
 // A diagram file that opens saves to text that opens to an equal document
-// and saves to the same text again.
+// and saves to the same text again; reading it in pieces on several threads
+// gives the same document or the same refusal.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace corv;
-    const Result<Doc> read = doc_from_json(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const Result<Doc> read = doc_from_json(text, ReadPlan{1, 0});
+    // Reading the lists in small pieces on several threads gives the same.
+    const Result<Doc> pieces = doc_from_json(text, ReadPlan{3, 1 + size % 61});
+    fuzz::check(pieces.ok() == read.ok(), "reading in pieces succeeds where one pass fails, or fails where it succeeds");
+    if (!read.ok())
+        fuzz::check(pieces.error() == read.error(), "reading in pieces reports another fault");
+    else
+        fuzz::check(doc_to_json(*pieces) == doc_to_json(*read), "reading in pieces gives another document");
     if (!read.ok()) {
         fuzz::check(!read.error().empty(), "a refusal without a message");
         return 0;

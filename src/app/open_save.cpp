@@ -14,7 +14,7 @@
 #include "model/ui_lang.h"
 #include "model/utf8.h"
 #include "platform/atomic_file.h"
-#include "platform/read_file.h"
+#include "platform/read_file_parallel.h"
 
 namespace corv {
 
@@ -28,16 +28,6 @@ std::string ascii_lower(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-}
-
-Result<Doc> read_diagram(const std::filesystem::path& path) {
-    Result<std::string> bytes = read_file(path);
-    if (!bytes) return Error{bytes.error()};
-    // A text the reader takes is valid UTF-8 (strings are checked, the rest
-    // is ASCII), so the whole text is only checked when reading failed.
-    Result<Doc> doc = doc_from_json(*bytes);
-    if (!doc && !is_valid_utf8(*bytes)) return Error{"the file is not valid UTF-8 text"};
-    return doc;
 }
 
 }  // namespace
@@ -66,13 +56,30 @@ std::optional<Id> repaired_next_id(const Doc& doc) {
     return std::max(doc.next_id, largest + 1);
 }
 
+Result<Doc> parse_diagram(std::string_view text) {
+    // A text the reader takes is valid UTF-8 (strings are checked, the rest
+    // is ASCII), so the whole text is only checked when reading failed.
+    Result<Doc> doc = doc_from_json(text);
+    if (!doc && !is_valid_utf8(text)) return Error{"the file is not valid UTF-8 text"};
+    return doc;
+}
+
 void open_path(AppState& app, const std::filesystem::path& path) {
     if (is_table_path(path)) {
         start_table_import(app, TableFile{path});
         return;
     }
+    Result<Doc> read = Error{};
+    {
+        // The text is let go before the document is installed.
+        Result<FileBytes> bytes = read_file_parallel(path);
+        read = bytes ? parse_diagram(bytes->text()) : Error{bytes.error()};
+    }
+    install_diagram(app, std::move(read), path);
+}
+
+void install_diagram(AppState& app, Result<Doc> read, const std::filesystem::path& path) {
     const std::string failed = tr("Die Datei konnte nicht geöffnet werden:", "The file could not be opened:");
-    Result<Doc> read = read_diagram(path);
     if (!read) {
         app.error = failed + "\n" + read.error();
         return;

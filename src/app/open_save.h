@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
+#include "model/result.h"
 
 namespace corv {
 
@@ -23,6 +25,11 @@ bool is_table_path(const std::filesystem::path& path);
 // recent files; a failure only sets AppState.error. A diagram whose ids
 // leave none above them is refused.
 void open_path(AppState& app, const std::filesystem::path& path);
+
+// The steps of opening a diagram, as open_path takes them: the document of
+// a file's text (a refusal says why), then installing what was read.
+Result<Doc> parse_diagram(std::string_view text);
+void install_diagram(AppState& app, Result<Doc> read, const std::filesystem::path& path);
 
 // Finishes a text edit, then writes the document. Success: the path, the
 // recent files, the status "Saved: <path>", not modified; true. Failure:

@@ -3,6 +3,7 @@
 #include "model/json_reader.h"
 #include "model/json_record.h"
 #include "model/json_writer.h"
+#include "model/run_pieces.h"
 
 namespace corv {
 
@@ -106,17 +107,17 @@ void read_edge(Reader& r, Edge& e) {
     });
 }
 
-void read_doc(Reader& r, Doc& d) {
+void read_doc(Reader& r, Doc& d, std::string_view text, const json::ListPlan& plan) {
     json::read_record(r, DOC_RECORD, [&](std::size_t i) {
         switch (i) {
         case 0: d.kind = read_enum<DiagramKind>(r, KIND_NAMES, "DiagramKind"); break;
         case 1:
             d.nodes.clear();
-            json::read_list(r, [&] { read_node(r, d.nodes.emplace_back()); });
+            json::read_list_parallel<Node>(r, text, d.nodes, plan, read_node);
             break;
         case 2:
             d.edges.clear();
-            json::read_list(r, [&] { read_edge(r, d.edges.emplace_back()); });
+            json::read_list_parallel<Edge>(r, text, d.edges, plan, read_edge);
             break;
         case 3: d.next_id = r.read_u64(); break;
         case 4: d.theme = r.read_u64(); break;
@@ -261,7 +262,10 @@ std::string doc_to_json(const Doc& doc) {
     return std::move(w).finish();
 }
 
-Result<Doc> doc_from_json(std::string_view text) {
+Result<Doc> doc_from_json(std::string_view text) { return doc_from_json(text, ReadPlan{}); }
+
+Result<Doc> doc_from_json(std::string_view text, const ReadPlan& plan) {
+    const json::ListPlan lists{plan.threads > 0 ? plan.threads : worker_threads(), plan.piece_bytes};
     Reader r(text);
     Doc doc;
     try {
@@ -270,7 +274,7 @@ Result<Doc> doc_from_json(std::string_view text) {
             switch (i) {
             case 0: r.read_string(app); break;
             case 1: (void)r.read_u32(); break;
-            default: read_doc(r, doc); break;
+            default: read_doc(r, doc, text, lists); break;
             }
         });
         r.finish();

@@ -4,6 +4,7 @@
 // with the byte offset of the fault; `describe` turns it into the message
 // with " at line L column C".
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,17 @@ std::string describe(std::string_view text, const ParseError& error);
 class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {}
+    // A reader over the same text whose cursor stands at `offset`, for
+    // reading a part of it: what it reads from there does not depend on
+    // what was read before.
+    Reader(std::string_view text, std::size_t offset) : text_(text), pos_(offset) {}
+
+    // Takes over where another reader over the same text stands.
+    void continue_from(const Reader& other) {
+        pos_ = other.pos_;
+        key_offset_ = other.key_offset_;
+        close_offset_ = other.close_offset_;
+    }
 
     // The first byte of the next token, white space skipped; '\0' at the end
     // of the text (at_end() tells it from a NUL byte).
@@ -91,10 +103,20 @@ private:
             const char c = p[pos_];
             if (c == ' ') {
                 ++pos_;
-                // Indentation comes in long runs of spaces.
+                // Indentation comes in runs of spaces: eight bytes at a time,
+                // the first that is not a space found in the last word.
                 std::uint64_t word;
-                while (pos_ + 8 <= n && (std::memcpy(&word, p + pos_, 8), word == 0x2020202020202020ull))
-                    pos_ += 8;
+                while (pos_ + 8 <= n) {
+                    std::memcpy(&word, p + pos_, 8);
+                    const std::uint64_t other = word ^ 0x2020202020202020ull;
+                    if (other == 0) {
+                        pos_ += 8;
+                    } else {
+                        if constexpr (std::endian::native == std::endian::little)
+                            pos_ += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+                        break;
+                    }
+                }
             } else if (c == '\n' || c == '\t' || c == '\r') {
                 ++pos_;
             } else {

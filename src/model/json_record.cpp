@@ -1,5 +1,8 @@
 #include "model/json_record.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace corv::json {
 
 void fail_too_short(const Reader& r, const RecordInfo& info, std::size_t count) {
@@ -36,6 +39,38 @@ void fail_missing(const Reader& r, const RecordInfo& info, std::uint32_t missing
 
 void fail_not_record(Reader& r, const RecordInfo& info) {
     r.fail_type("struct " + std::string(info.name));
+}
+
+std::vector<std::size_t> element_start_guesses(std::string_view text, std::size_t from, std::size_t pieces) {
+    std::vector<std::size_t> starts;
+    if (pieces < 2 || from >= text.size()) return starts;
+    const std::size_t length = text.size() - from;
+    const char* p = text.data();
+    std::size_t next_target = 0;
+    for (std::size_t k = 1; k < pieces; ++k) {
+        const std::size_t target = std::max(from + length * k / pieces, next_target);
+        // Looked for up to the next target only, so that text without a
+        // match costs one pass.
+        const std::size_t limit = from + length * (k + 1) / pieces;
+        std::size_t i = target;
+        while (i < limit) {
+            const void* comma = std::memchr(p + i, ',', limit - i);
+            if (!comma) {
+                i = limit;
+                break;
+            }
+            i = static_cast<std::size_t>(static_cast<const char*>(comma) - p) + 1;
+            std::size_t j = i;
+            while (j < text.size() && (p[j] == ' ' || p[j] == '\n' || p[j] == '\t' || p[j] == '\r')) ++j;
+            if (j < text.size() && p[j] == '{') {
+                starts.push_back(j);
+                i = j + 1;
+                break;
+            }
+        }
+        next_target = i;
+    }
+    return starts;
 }
 
 }  // namespace corv::json

@@ -1,6 +1,7 @@
 #include "app/ui/canvas/canvas_scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -10,10 +11,15 @@
 #include "app/ui/canvas/paint_cache.h"
 #include "model/hit_test.h"
 #include "model/route_bounds.h"
+#include "model/run_pieces.h"
 
 namespace corv {
 
 namespace {
+
+// Scenes with fewer elements are built on one thread.
+constexpr std::size_t PARALLEL_FROM = 20000;
+constexpr std::size_t STRETCH = 4096;
 
 bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -206,47 +212,112 @@ void each_edge_at(const CanvasScene& scene, std::size_t node, F&& f) {
     for (auto it = from; it != extra.end() && it->first == node; ++it) f(it->second);
 }
 
-void index_scene(CanvasScene& scene) {
+SpatialGrid node_grid_of(const Doc& doc) {
+    std::vector<Rect> boxes;
+    boxes.reserve(doc.nodes.size());
+    for (const Node& n : doc.nodes) boxes.push_back(node_box(n));
+    return SpatialGrid(boxes);
+}
+
+SpatialGrid edge_grid_of(const CanvasScene& scene) {
     const Doc& doc = scene.doc;
-    std::vector<Rect> node_boxes;
-    node_boxes.reserve(doc.nodes.size());
-    for (const Node& n : doc.nodes) node_boxes.push_back(node_box(n));
-    scene.node_grid = SpatialGrid(node_boxes);
-    std::vector<std::optional<Rect>> edge_boxes;
-    edge_boxes.reserve(doc.edges.size());
-    for (std::size_t i = 0; i < doc.edges.size(); ++i)
-        edge_boxes.push_back(edge_box(scene.edges[i], doc.edges[i].style));
-    scene.edge_grid = SpatialGrid(edge_boxes);
-    recompute_reach(scene);
-    index_edge_ends(scene);
+    std::vector<std::optional<Rect>> boxes;
+    boxes.reserve(doc.edges.size());
+    for (std::size_t i = 0; i < doc.edges.size(); ++i) boxes.push_back(edge_box(scene.edges[i], doc.edges[i].style));
+    return SpatialGrid(boxes);
+}
+
+void list_unrouted(CanvasScene& scene) {
     scene.unrouted.clear();
     for (std::size_t i = 0; i < scene.edges.size(); ++i)
         if (!scene.edges[i].route) scene.unrouted.push_back(static_cast<std::uint32_t>(i));
 }
 
+// How many pieces of work have ended; waiting for a number blocks until
+// that many have.
+class Ended {
+public:
+    // Counts one piece as ended when it goes out of scope, also when it
+    // throws, so that no wait is left hanging.
+    struct Guard {
+        Ended& ended;
+        ~Guard() {
+            ended.count_.fetch_add(1, std::memory_order_release);
+            ended.count_.notify_all();
+        }
+    };
+    void wait_for(std::size_t count) const {
+        for (std::size_t now = count_.load(std::memory_order_acquire); now < count;
+             now = count_.load(std::memory_order_acquire))
+            count_.wait(now);
+    }
+
+private:
+    std::atomic<std::size_t> count_{0};
+};
+
 // The whole scene again, reusing the entries whose inputs did not change
-// at their position.
+// at their position. Large scenes are built on several threads: every entry
+// depends on the documents alone, and the parts that do not wait for each
+// other are built side by side.
 void rebuild(CanvasScene& scene, const Doc& doc) {
     const Doc& was = scene.doc;  // read only: writing would copy its chunks
     CanvasScene next;
-    next.index = NodeIndex(doc.nodes);
-    next.nodes.reserve(doc.nodes.size());
-    for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
-        const Node& n = doc.nodes[i];
-        if (scene.built && i < was.nodes.size() && i < scene.nodes.size() && same_shape_and_box(n, was.nodes[i]))
-            next.nodes.push_back(std::move(scene.nodes[i]));
-        else
-            next.nodes.push_back(build_node(n));
-    }
-    next.edges.reserve(doc.edges.size());
-    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
-        if (scene.built && i < scene.edges.size() && edge_reusable(scene, doc, next.index, i))
-            next.edges.push_back(std::move(scene.edges[i]));
-        else
-            next.edges.push_back(build_edge(doc, next.index, doc.edges[i]));
-    }
     next.doc = doc;
-    index_scene(next);
+    next.index = NodeIndex(doc.nodes);
+    const std::size_t node_count = doc.nodes.size(), edge_count = doc.edges.size();
+    const std::size_t node_stretches = (node_count + STRETCH - 1) / STRETCH;
+    const std::size_t edge_stretches = (edge_count + STRETCH - 1) / STRETCH;
+    // The pieces in the order they are taken: room for the entries, the
+    // parts that need only the document, the connectors, what needs the
+    // connectors (taken once every connector is, so it waits only for the
+    // last of them), the nodes.
+    constexpr std::size_t NODE_ROOM = 0, EDGE_ROOM = 1, NODE_GRID = 2, EDGE_ENDS = 3, FIRST_EDGES = 4;
+    const std::size_t after_edges = FIRST_EDGES + edge_stretches;
+    const std::size_t first_nodes = after_edges + 1;
+    Ended node_room, edge_room, edges_built;
+    const auto stretch = [](std::size_t k, std::size_t count, auto&& f) {
+        for (std::size_t i = k * STRETCH; i < std::min(count, (k + 1) * STRETCH); ++i) f(i);
+    };
+    const bool large = node_count + edge_count >= PARALLEL_FROM;
+    run_pieces(first_nodes + node_stretches, large ? worker_threads() : 1, [&](std::size_t k) {
+        if (k == NODE_ROOM) {
+            const Ended::Guard done{node_room};
+            next.nodes.resize(node_count);
+        } else if (k == EDGE_ROOM) {
+            const Ended::Guard done{edge_room};
+            next.edges.resize(edge_count);
+        } else if (k == NODE_GRID) {
+            next.node_grid = node_grid_of(doc);
+        } else if (k == EDGE_ENDS) {
+            index_edge_ends(next);
+        } else if (k < after_edges) {
+            const Ended::Guard done{edges_built};
+            edge_room.wait_for(1);
+            stretch(k - FIRST_EDGES, edge_count, [&](std::size_t i) {
+                if (scene.built && i < scene.edges.size() && edge_reusable(scene, doc, next.index, i))
+                    next.edges[i] = std::move(scene.edges[i]);
+                else
+                    next.edges[i] = build_edge(doc, next.index, doc.edges[i]);
+            });
+        } else if (k == after_edges) {
+            edge_room.wait_for(1);
+            edges_built.wait_for(edge_stretches);
+            next.edge_grid = edge_grid_of(next);
+            recompute_reach(next);
+            list_unrouted(next);
+        } else {
+            node_room.wait_for(1);
+            stretch(k - first_nodes, node_count, [&](std::size_t i) {
+                const Node& n = doc.nodes[i];
+                if (scene.built && i < was.nodes.size() && i < scene.nodes.size() &&
+                    same_shape_and_box(n, was.nodes[i]))
+                    next.nodes[i] = std::move(scene.nodes[i]);
+                else
+                    next.nodes[i] = build_node(n);
+            });
+        }
+    });
     next.built = true;
     scene = std::move(next);
 }

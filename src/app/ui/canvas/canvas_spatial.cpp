@@ -95,7 +95,7 @@ SpatialGrid::SpatialGrid(const std::vector<Rect>& boxes) {
     for (const Rect& b : boxes)
         if (finite(b)) finite_boxes.push_back(normalised(b));
     choose_cell(finite_boxes);
-    levels_[0].grow(finite_boxes.size() * 2);
+    levels_[0].grow(finite_boxes.size() / 2);
     slots_.reserve(boxes.size());
     entries_.reserve(finite_boxes.size() * 2);
     for (std::uint32_t i = 0; i < boxes.size(); ++i) place(i, boxes[i]);
@@ -106,7 +106,7 @@ SpatialGrid::SpatialGrid(const std::vector<std::optional<Rect>>& boxes) {
     for (const auto& b : boxes)
         if (b && finite(*b)) finite_boxes.push_back(normalised(*b));
     choose_cell(finite_boxes);
-    levels_[0].grow(finite_boxes.size() * 2);
+    levels_[0].grow(finite_boxes.size() / 2);
     slots_.resize(boxes.size());
     entries_.reserve(finite_boxes.size() * 2);
     for (std::uint32_t i = 0; i < boxes.size(); ++i)

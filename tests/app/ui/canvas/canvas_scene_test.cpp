@@ -13,8 +13,12 @@
 
 #include "app/ui/canvas/canvas_paint.h"
 #include "app/ui/canvas/canvas_spatial.h"
+#include "app/ui/canvas/paint_cache.h"
 #include "model/doc_ops.h"
 #include "model/hit_test.h"
+#include "model/route_bounds.h"
+#include "model/routes.h"
+#include "model/shape_geometry.h"
 #include "tests/app/ui/headless_imgui.h"
 
 namespace corv {
@@ -401,6 +405,42 @@ TEST(IncrementalScene, ReportsOnlyRealChanges) {
     d.next_id += 5;
     EXPECT_TRUE(update_scene(s, d));
     EXPECT_FALSE(update_scene(s, d));
+}
+
+// Scenes this large are built on several threads.
+TEST(IncrementalScene, ALargeSceneHoldsWhatTheGeometryFunctionsGive) {
+    Doc d = sample_doc(12000);
+    d.edges[17].to = 999999;  // no such node: no route
+    CanvasScene s = build_scene(d);
+    ASSERT_EQ(s.nodes.size(), d.nodes.size());
+    ASSERT_EQ(s.edges.size(), d.edges.size());
+    const NodeIndex index(d.nodes);
+    for (std::size_t i = 0; i < d.nodes.size(); ++i) {
+        const Node& n = d.nodes[i];
+        const Rect box = node_box(n);
+        ASSERT_EQ(s.nodes[i].outline, shape_outline(n.shape, box)) << i;
+        ASSERT_EQ(s.nodes[i].decorations, shape_decorations(n.shape, box)) << i;
+        ASSERT_EQ(s.nodes[i].person_parts, person_parts(n.shape, box)) << i;
+        ASSERT_EQ(s.nodes[i].text_box, shape_text_box(n.shape, box)) << i;
+        ASSERT_EQ(s.node_grid.box(static_cast<std::uint32_t>(i)), std::optional<Rect>(box)) << i;
+        ASSERT_EQ(s.index.find(n.id), index.find(n.id)) << i;
+    }
+    for (std::size_t i = 0; i < d.edges.size(); ++i) {
+        const Edge& e = d.edges[i];
+        const std::optional<Route> route = edge_route(d, index, e);
+        ASSERT_EQ(s.edges[i].route, route) << i;
+        if (!route) continue;
+        ASSERT_EQ(s.edges[i].line, shorten_for_arrows(*route, e.style)) << i;
+        ASSERT_EQ(s.edges[i].bounds, route_bounds(*route)) << i;
+        if (!e.label.empty()) {
+            ASSERT_EQ(s.edges[i].label_box, edge_label_box(e.label, e.style.font_size, route_half_point(*route))) << i;
+        }
+    }
+    EXPECT_EQ(s.unrouted, std::vector<std::uint32_t>{17});
+    // A renamed node rebuilds the whole scene, reusing the rest.
+    d.nodes[5].id = d.next_id++;
+    EXPECT_TRUE(update_scene(s, d));
+    EXPECT_TRUE(same_scene(s, build_scene(d)));
 }
 
 TEST(IncrementalScene, FindsTheFirstConnectorWithAnId) {
