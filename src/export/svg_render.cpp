@@ -12,6 +12,7 @@
 
 #include "export/export_format.h"
 #include "export/export_thread.h"
+#include "export/loose_texts.h"
 #include "export/svg_shadow.h"
 #include "export/svg_units.h"
 #include "export/svg_writer.h"
@@ -50,6 +51,13 @@ Result<void> parse(std::string_view svg, Handle& out) {
         if (error) g_error_free(error);
         return Error{std::move(text)};
     }
+    return {};
+}
+
+// Text blocks drawn after the renderer's part, in the same user space.
+Result<void> draw_texts(cairo_t* cr, std::span<const DirectText* const> texts, TextAs as) {
+    for (const DirectText* t : texts)
+        if (!draw_direct_text(cr, *t, as)) return Error{cairo_status_to_string(cairo_status(cr))};
     return {};
 }
 
@@ -183,10 +191,10 @@ Result<Target> target_size(double w, double h, float scale) {
     return Target{static_cast<std::uint32_t>(pw), static_cast<std::uint32_t>(ph), size.scale};
 }
 
-// Draws `svg` into rows [row0, row1) of the image, which start white (opaque)
-// or clear, and leaves them as straight RGBA.
-Result<void> draw_rows(std::string_view svg, RasterImage& image, std::uint32_t row0, std::uint32_t row1,
-                       double w, double h, bool transparent, double scale) {
+// Draws `svg`, then `texts`, into rows [row0, row1) of the image, which
+// start white (opaque) or clear, and leaves them as straight RGBA.
+Result<void> draw_rows(std::string_view svg, std::span<const DirectText* const> texts, RasterImage& image,
+                       std::uint32_t row0, std::uint32_t row1, double w, double h, bool transparent, double scale) {
     const std::size_t stride = std::size_t{image.width} * 4;
     std::uint8_t* rows = image.pixels.get() + stride * row0;
     // White first: the SVG's background rectangle ends at the SVG's edge, and
@@ -207,6 +215,7 @@ Result<void> draw_rows(std::string_view svg, RasterImage& image, std::uint32_t r
     cairo_translate(cr, 0.0, -static_cast<double>(row0));
     cairo_scale(cr, scale, scale);
     Result<void> drawn = render(handle.handle, cr, w, h);
+    if (drawn) drawn = draw_texts(cr, texts, TextAs::Outlines);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
@@ -236,7 +245,7 @@ Result<RasterImage> raster_whole(std::string_view svg, float scale, bool transpa
     if (!t) return Error{t.error()};
     Result<RasterImage> image = allocate_image(*t, transparent);
     if (!image) return image;
-    if (Result<void> r = draw_rows(svg, *image, 0, image->height, w, hgt, transparent, t->scale); !r)
+    if (Result<void> r = draw_rows(svg, {}, *image, 0, image->height, w, hgt, transparent, t->scale); !r)
         return Error{r.error()};
     return image;
 }
@@ -262,6 +271,10 @@ Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, boo
     Result<RasterImage> image = allocate_image(*t, transparent);
     if (!image) return image;
     const RenderCopy copy = render_copy(*split, t->scale, t->width, t->height);
+    // A glyph lands on whole pixels, up to half a pixel off, and its
+    // anti-aliasing reaches one pixel further.
+    const double room = 1.0 + 2.0 / t->scale;
+    const LooseTexts loose = take_loose_texts(copy.units, room);
 
     const std::size_t bands = band_count(image->height, parts);
     std::vector<std::uint32_t> edges(bands + 1);
@@ -269,27 +282,37 @@ Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, boo
         edges[b] = static_cast<std::uint32_t>(std::uint64_t{image->height} * b / bands);
     // Each unit goes to the bands its rows reach; a unit of unknown reach to all.
     std::vector<std::vector<std::string_view>> picked(bands);
-    for (std::string_view unit : copy.units) {
-        std::size_t first = 0, last = bands - 1;
-        if (bands > 1) {
-            if (const std::optional<UnitRows> rows = unit_rows(unit)) {
-                const double top = rows->top * t->scale, bottom = rows->bottom * t->scale;
-                if (!(bottom >= 0.0) || !(top < image->height)) continue;
-                const auto band_of = [&](double y) {
-                    const auto it = std::upper_bound(edges.begin(), edges.end(), std::clamp(y, 0.0, double(image->height - 1)));
-                    return static_cast<std::size_t>(it - edges.begin()) - 1;
-                };
-                first = band_of(top);
-                last = band_of(bottom);
-            }
+    std::vector<std::vector<const DirectText*>> texts(bands);
+    // The bands rows top to bottom (user units) reach; none when no row.
+    const auto bands_of = [&](double top_units, double bottom_units) -> std::optional<std::pair<std::size_t, std::size_t>> {
+        if (bands == 1) return std::pair<std::size_t, std::size_t>{0, 0};
+        const double top = top_units * t->scale, bottom = bottom_units * t->scale;
+        if (!(bottom >= 0.0) || !(top < image->height)) return std::nullopt;
+        const auto band_of = [&](double y) {
+            const auto it = std::upper_bound(edges.begin(), edges.end(), std::clamp(y, 0.0, double(image->height - 1)));
+            return static_cast<std::size_t>(it - edges.begin()) - 1;
+        };
+        return std::pair{band_of(top), band_of(bottom)};
+    };
+    for (std::string_view unit : loose.units) {
+        std::pair<std::size_t, std::size_t> reach{0, bands - 1};
+        if (const std::optional<UnitRows> rows = unit_rows(unit)) {
+            const auto r = bands_of(rows->top, rows->bottom);
+            if (!r) continue;
+            reach = *r;
         }
-        for (std::size_t b = first; b <= last; ++b) picked[b].push_back(unit);
+        for (std::size_t b = reach.first; b <= reach.second; ++b) picked[b].push_back(unit);
+    }
+    for (const DirectText& text : loose.texts) {
+        const auto r = bands_of(text.box.y0 - room, text.box.y1 + room);
+        if (!r) continue;
+        for (std::size_t b = r->first; b <= r->second; ++b) texts[b].push_back(&text);
     }
     std::vector<std::optional<std::string>> errors(bands);
     run_render_parts(bands, [&](std::size_t b) {
         try {
             const std::string text = copy.document(picked[b]);
-            if (Result<void> r = draw_rows(text, *image, edges[b], edges[b + 1], w, hgt, transparent, t->scale); !r)
+            if (Result<void> r = draw_rows(text, texts[b], *image, edges[b], edges[b + 1], w, hgt, transparent, t->scale); !r)
                 errors[b] = r.error();
         } catch (const std::bad_alloc&) {
             errors[b] = IMAGE_TOO_LARGE;
@@ -315,6 +338,7 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
 Result<std::string> pdf_on_this_thread(std::string_view svg) {
     const std::optional<SvgUnits> split = split_svg_units(svg);
     std::string text;
+    LooseTexts loose;
     if (split) {
         RenderCopy header;
         header.root = split->root;
@@ -322,7 +346,9 @@ Result<std::string> pdf_on_this_thread(std::string_view svg) {
         if (!size) return part_error(svg, size.error());
         const auto [w, h] = *size;
         const RenderCopy copy = render_copy(*split, PDF_SHADOW_SCALE, w * PDF_SHADOW_SCALE, h * PDF_SHADOW_SCALE);
-        text = copy.document(copy.units);
+        // Nothing on a page is rounded to pixels: the room is for safety only.
+        loose = take_loose_texts(copy.units, 1.0);
+        text = copy.document(loose.units);
     }
     Handle handle;
     if (Result<void> r = parse(split ? std::string_view(text) : svg, handle); !r)
@@ -334,6 +360,11 @@ Result<std::string> pdf_on_this_thread(std::string_view svg) {
     cairo_surface_set_fallback_resolution(surface, 108.0, 108.0);
     cairo_t* cr = cairo_create(surface);
     Result<void> drawn = render(handle.handle, cr, w, h);
+    if (drawn) {
+        std::vector<const DirectText*> texts;
+        for (const DirectText& t : loose.texts) texts.push_back(&t);
+        drawn = draw_texts(cr, texts, TextAs::Text);
+    }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);

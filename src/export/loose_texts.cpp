@@ -1,0 +1,119 @@
+#include "export/loose_texts.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+namespace corv {
+
+namespace {
+
+bool overlap(const UnitBox& a, const UnitBox& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// A filter paints beyond the element's own box, how far only it knows.
+bool has_filter(std::string_view unit) {
+    return unit.substr(0, unit.find('>')).find(" filter=\"") != std::string_view::npos;
+}
+
+UnitBox grown(const UnitBox& b, double by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
+
+// Boxes on a grid of square cells, for the question whether any box reaches
+// a given one. Boxes over many cells go to a list that every question reads.
+class BoxGrid {
+public:
+    void add(const UnitBox& b) {
+        const std::size_t index = boxes_.size();
+        boxes_.push_back(b);
+        const auto span = cells(b);
+        if (!span) {
+            wide_.push_back(index);
+            return;
+        }
+        for (std::int64_t y = span->y0; y <= span->y1; ++y)
+            for (std::int64_t x = span->x0; x <= span->x1; ++x) grid_[key(x, y)].push_back(index);
+    }
+
+    bool reaches(const UnitBox& b) const {
+        for (std::size_t i : wide_)
+            if (overlap(boxes_[i], b)) return true;
+        const auto span = cells(b);
+        if (!span) {
+            for (const UnitBox& other : boxes_)
+                if (overlap(other, b)) return true;
+            return false;
+        }
+        for (std::int64_t y = span->y0; y <= span->y1; ++y) {
+            for (std::int64_t x = span->x0; x <= span->x1; ++x) {
+                const auto it = grid_.find(key(x, y));
+                if (it == grid_.end()) continue;
+                for (std::size_t i : it->second)
+                    if (overlap(boxes_[i], b)) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr double CELL = 128.0;
+    static constexpr std::int64_t MAX_CELLS = 256;
+    struct Span {
+        std::int64_t x0, y0, x1, y1;
+    };
+    static std::optional<Span> cells(const UnitBox& b) {
+        constexpr double LIMIT = 1e9;
+        if (!(b.x0 > -LIMIT && b.y0 > -LIMIT && b.x1 < LIMIT && b.y1 < LIMIT)) return std::nullopt;
+        const Span s{static_cast<std::int64_t>(std::floor(b.x0 / CELL)), static_cast<std::int64_t>(std::floor(b.y0 / CELL)),
+                     static_cast<std::int64_t>(std::floor(b.x1 / CELL)), static_cast<std::int64_t>(std::floor(b.y1 / CELL))};
+        if ((s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1) > MAX_CELLS) return std::nullopt;
+        return s;
+    }
+    static std::uint64_t key(std::int64_t x, std::int64_t y) {
+        return (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+    }
+
+    std::vector<UnitBox> boxes_;
+    std::vector<std::size_t> wide_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid_;
+};
+
+}  // namespace
+
+LooseTexts take_loose_texts(const std::vector<std::string_view>& units, double room) {
+    constexpr double ANY = std::numeric_limits<double>::infinity();
+    std::vector<std::optional<DirectText>> loose(units.size());
+    BoxGrid later;
+    // From the last unit back: once a unit of unknown reach is met, it may
+    // cover everything before it.
+    bool covered = false;
+    for (std::size_t i = units.size(); i-- > 0;) {
+        const std::string_view unit = units[i];
+        std::optional<UnitBox> box;
+        if (unit.substr(0, 6) == "<text ") {
+            if (std::optional<SvgTextBlock> block = read_svg_text_block(unit)) {
+                if (std::optional<DirectText> text = lay_out_direct_text(*block)) {
+                    box = grown(text->box, room);
+                    if (!covered && !later.reaches(*box)) loose[i] = std::move(text);
+                }
+            }
+            if (!box) {
+                if (const std::optional<UnitRows> rows = unit_rows(unit)) box = UnitBox{-ANY, rows->top - room, ANY, rows->bottom + room};
+            }
+        } else if (const std::optional<UnitBox> b = unit_box(unit); b && !has_filter(unit)) {
+            box = grown(*b, room);
+        }
+        if (!box) covered = true;
+        else if (!covered) later.add(*box);
+    }
+    LooseTexts out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (loose[i]) out.texts.push_back(std::move(*loose[i]));
+        else out.units.push_back(units[i]);
+    }
+    return out;
+}
+
+}  // namespace corv
