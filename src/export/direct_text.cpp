@@ -171,16 +171,35 @@ std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block) {
     return out;
 }
 
-bool draw_direct_text(cairo_t* cr, const DirectText& text, TextAs as) {
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, text.r, text.g, text.b);
-    cairo_set_font_size(cr, text.font_size);
-    // The renderer's own settings: outlines unhinted, advances unrounded.
+namespace {
+
+// The renderer's own settings: outlines unhinted, advances unrounded.
+void set_glyph_options(cairo_t* cr) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
+}
+
+bool add_outlines(cairo_t* cr, const DirectText& text) {
+    cairo_set_font_size(cr, text.font_size);
+    for (const GlyphRun& run : text.runs) {
+        cairo_font_face_t* face = thread_faces.get(text.bold, run.file);
+        if (!face) return false;
+        cairo_set_font_face(cr, face);
+        cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool draw_direct_text(cairo_t* cr, const DirectText& text) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, text.r, text.g, text.b);
+    cairo_set_font_size(cr, text.font_size);
+    set_glyph_options(cr);
     bool ok = true;
     for (const GlyphRun& run : text.runs) {
         cairo_font_face_t* face = thread_faces.get(text.bold, run.file);
@@ -189,15 +208,35 @@ bool draw_direct_text(cairo_t* cr, const DirectText& text, TextAs as) {
             break;
         }
         cairo_set_font_face(cr, face);
-        if (as == TextAs::Text) {
-            cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
-                                   static_cast<int>(run.glyphs.size()), run.clusters.data(),
-                                   static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t{});
-        } else {
-            cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
-        }
+        cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
+                               static_cast<int>(run.glyphs.size()), run.clusters.data(),
+                               static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t{});
     }
-    if (ok && as == TextAs::Outlines) cairo_fill(cr);
+    cairo_restore(cr);
+    return ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+}
+
+bool fill_direct_text_outlines(cairo_t* cr, std::span<const DirectText* const> texts) {
+    cairo_save(cr);
+    set_glyph_options(cr);
+    cairo_new_path(cr);
+    bool ok = true;
+    // One fill per colour: the texts lie apart, so the union of their
+    // outlines covers each pixel as the single fills would.
+    std::vector<bool> done(texts.size(), false);
+    for (std::size_t i = 0; i < texts.size() && ok; ++i) {
+        if (done[i]) continue;
+        const DirectText& first = *texts[i];
+        for (std::size_t j = i; j < texts.size() && ok; ++j) {
+            const DirectText& t = *texts[j];
+            if (done[j] || t.r != first.r || t.g != first.g || t.b != first.b) continue;
+            done[j] = true;
+            ok = add_outlines(cr, t);
+        }
+        cairo_set_source_rgb(cr, first.r, first.g, first.b);
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
     cairo_restore(cr);
     return ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,13 @@ struct DirectText {
 
 std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block);
 
-// As text (glyphs tied to their characters, for a PDF), or as the glyphs'
-// outlines filled at their exact places, as the renderer draws text into
-// pixels.
-enum class TextAs { Text, Outlines };
+// Draws as text (glyphs tied to their characters, for a PDF) in the
+// current user space with the renderer's glyph settings. On any thread: each
+// has its own font objects. False when cairo failed.
+bool draw_direct_text(cairo_t* cr, const DirectText& text);
 
-// Draws in the current user space with the renderer's glyph settings; on any
-// thread (each has its own font objects). False when cairo failed.
-bool draw_direct_text(cairo_t* cr, const DirectText& text, TextAs as);
+// Fills the glyphs' outlines at their exact places, as the renderer draws
+// text into pixels, for texts that lie apart from one another.
+bool fill_direct_text_outlines(cairo_t* cr, std::span<const DirectText* const> texts);
 
 }  // namespace corv
