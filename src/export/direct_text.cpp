@@ -219,21 +219,11 @@ bool draw_direct_text(cairo_t* cr, const DirectText& text) {
 bool fill_direct_text_outlines(cairo_t* cr, std::span<const DirectText* const> texts) {
     cairo_save(cr);
     set_glyph_options(cr);
-    cairo_new_path(cr);
     bool ok = true;
-    // One fill per colour: the texts lie apart, so the union of their
-    // outlines covers each pixel as the single fills would.
-    std::vector<bool> done(texts.size(), false);
-    for (std::size_t i = 0; i < texts.size() && ok; ++i) {
-        if (done[i]) continue;
-        const DirectText& first = *texts[i];
-        for (std::size_t j = i; j < texts.size() && ok; ++j) {
-            const DirectText& t = *texts[j];
-            if (done[j] || t.r != first.r || t.g != first.g || t.b != first.b) continue;
-            done[j] = true;
-            ok = add_outlines(cr, t);
-        }
-        cairo_set_source_rgb(cr, first.r, first.g, first.b);
+    for (const DirectText* t : texts) {
+        cairo_new_path(cr);
+        if (!(ok = add_outlines(cr, *t))) break;
+        cairo_set_source_rgb(cr, t->r, t->g, t->b);
         cairo_fill(cr);
     }
     cairo_new_path(cr);

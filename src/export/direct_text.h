@@ -40,8 +40,8 @@ std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block);
 // has its own font objects. False when cairo failed.
 bool draw_direct_text(cairo_t* cr, const DirectText& text);
 
-// Fills the glyphs' outlines at their exact places, as the renderer draws
-// text into pixels, for texts that lie apart from one another.
+// Fills the glyphs' outlines at their exact places, one text after another,
+// as the renderer draws text into pixels.
 bool fill_direct_text_outlines(cairo_t* cr, std::span<const DirectText* const> texts);
 
 }  // namespace corv

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <memory>
 #include <unordered_map>
 
 namespace corv {
@@ -82,35 +83,45 @@ private:
 
 }  // namespace
 
-LooseTexts take_loose_texts(const std::vector<std::string_view>& units, double room) {
-    constexpr double ANY = std::numeric_limits<double>::infinity();
-    std::vector<std::optional<DirectText>> loose(units.size());
+std::vector<bool> loose_units(std::span<const std::optional<UnitBox>> reach, std::span<const bool> candidate) {
+    std::vector<bool> loose(reach.size(), false);
     BoxGrid later;
     // From the last unit back: once a unit of unknown reach is met, it may
     // cover everything before it.
-    bool covered = false;
-    for (std::size_t i = units.size(); i-- > 0;) {
-        const std::string_view unit = units[i];
-        std::optional<UnitBox> box;
-        if (unit.substr(0, 6) == "<text ") {
-            if (std::optional<SvgTextBlock> block = read_svg_text_block(unit)) {
-                if (std::optional<DirectText> text = lay_out_direct_text(*block)) {
-                    box = grown(text->box, room);
-                    if (!covered && !later.reaches(*box)) loose[i] = std::move(text);
-                }
-            }
-            if (!box) {
-                if (const std::optional<UnitRows> rows = unit_rows(unit)) box = UnitBox{-ANY, rows->top - room, ANY, rows->bottom + room};
-            }
-        } else if (const std::optional<UnitBox> b = unit_box(unit); b && !has_filter(unit)) {
-            box = grown(*b, room);
-        }
-        if (!box) covered = true;
-        else if (!covered) later.add(*box);
+    for (std::size_t i = reach.size(); i-- > 0;) {
+        if (!reach[i]) break;
+        if (candidate[i] && !later.reaches(*reach[i])) loose[i] = true;
+        later.add(*reach[i]);
     }
+    return loose;
+}
+
+std::optional<UnitBox> unit_reach(std::string_view unit, const std::optional<UnitBox>& drawn, double room) {
+    constexpr double ANY = std::numeric_limits<double>::infinity();
+    if (drawn) return grown(*drawn, room);
+    if (unit.substr(0, 6) == "<text ") {
+        if (const std::optional<UnitRows> rows = unit_rows(unit)) return UnitBox{-ANY, rows->top - room, ANY, rows->bottom + room};
+        return std::nullopt;
+    }
+    if (const std::optional<UnitBox> b = unit_box(unit); b && !has_filter(unit)) return grown(*b, room);
+    return std::nullopt;
+}
+
+LooseTexts take_loose_texts(const std::vector<std::string_view>& units, double room) {
+    std::vector<std::optional<DirectText>> texts(units.size());
+    std::vector<std::optional<UnitBox>> reach(units.size());
+    std::unique_ptr<bool[]> candidate(new bool[units.size()]());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i].substr(0, 6) == "<text ") {
+            if (const std::optional<SvgTextBlock> block = read_svg_text_block(units[i])) texts[i] = lay_out_direct_text(*block);
+        }
+        candidate[i] = texts[i].has_value();
+        reach[i] = unit_reach(units[i], texts[i] ? std::optional<UnitBox>(texts[i]->box) : std::nullopt, room);
+    }
+    const std::vector<bool> loose = loose_units(reach, std::span<const bool>(candidate.get(), units.size()));
     LooseTexts out;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        if (loose[i]) out.texts.push_back(std::move(*loose[i]));
+        if (loose[i]) out.texts.push_back(std::move(*texts[i]));
         else out.units.push_back(units[i]);
     }
     return out;

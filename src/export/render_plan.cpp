@@ -1,5 +1,9 @@
 #include "export/render_plan.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "export/export_thread.h"
 #include "export/loose_texts.h"
 
 namespace corv {
@@ -9,6 +13,8 @@ namespace {
 // Fewer elements than this drawn straight between two of the renderer's do
 // not pay for splitting the renderer's work in two.
 constexpr std::size_t MIN_DIRECT_RUN = 16;
+// Units read per part when the plan is made on the render threads.
+constexpr std::size_t READ_CHUNK = 512;
 
 std::optional<DirectItem> direct_item(std::string_view unit) {
     if (unit.substr(0, 6) == "<path ") {
@@ -30,49 +36,60 @@ std::optional<DirectItem> direct_item(std::string_view unit) {
 }  // namespace
 
 RenderPlan plan_render(const std::vector<std::string_view>& units, double room) {
-    LooseTexts loose = take_loose_texts(units, room);
-    RenderPlan plan;
-    const std::vector<std::string_view>& rest = loose.units;
-    std::vector<std::optional<DirectItem>> direct(rest.size());
-    for (std::size_t i = 0; i < rest.size(); ++i) direct[i] = direct_item(rest[i]);
+    const std::size_t n = units.size();
+    std::vector<std::optional<DirectItem>> direct(n);
+    std::vector<std::optional<UnitBox>> reach(n);
+    std::unique_ptr<bool[]> candidate(new bool[n]());
+    const auto read = [&](std::size_t chunk) {
+        for (std::size_t i = chunk * READ_CHUNK; i < std::min(n, (chunk + 1) * READ_CHUNK); ++i) {
+            direct[i] = direct_item(units[i]);
+            candidate[i] = direct[i] && std::holds_alternative<DirectText>(direct[i]->shape);
+            reach[i] = unit_reach(units[i], direct[i] ? std::optional<UnitBox>(direct[i]->box) : std::nullopt, room);
+        }
+    };
+    const std::size_t chunks = (n + READ_CHUNK - 1) / READ_CHUNK;
+    if (on_export_thread()) {
+        run_render_parts(chunks, read);
+    } else {
+        for (std::size_t c = 0; c < chunks; ++c) read(c);
+    }
+    const std::vector<bool> loose = loose_units(reach, std::span<const bool>(candidate.get(), n));
+
     // Short runs between two of the renderer's elements go to the renderer.
-    for (std::size_t i = 0; i < rest.size();) {
-        if (!direct[i]) {
+    const auto in_order = [&](std::size_t i) { return direct[i] && !loose[i]; };
+    const auto renderer = [&](std::size_t i) { return !direct[i]; };
+    for (std::size_t i = 0; i < n;) {
+        if (!in_order(i)) {
             ++i;
             continue;
         }
-        std::size_t end = i;
-        while (end < rest.size() && direct[end]) ++end;
-        if (i > 0 && end < rest.size() && end - i < MIN_DIRECT_RUN)
-            for (std::size_t k = i; k < end; ++k) direct[k].reset();
+        std::size_t end = i, count = 0;
+        for (; end < n && !renderer(end); ++end) count += in_order(end);
+        bool before = false;
+        for (std::size_t k = i; k-- > 0 && !before;) before = renderer(k);
+        if (before && end < n && count < MIN_DIRECT_RUN)
+            for (std::size_t k = i; k < end; ++k)
+                if (!loose[k]) direct[k].reset();
         i = end;
     }
-    for (std::size_t i = 0; i < rest.size(); ++i) {
+    RenderPlan plan;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (direct[i] && loose[i]) continue;
         const bool is_direct = direct[i].has_value();
         if (plan.steps.empty() || plan.steps.back().items.empty() == is_direct) plan.steps.emplace_back();
         RenderStep& step = plan.steps.back();
         if (is_direct) step.items.push_back(&plan.items.emplace_back(std::move(*direct[i])));
-        else step.units.push_back(rest[i]);
+        else step.units.push_back(units[i]);
     }
-    if (!loose.texts.empty()) {
-        RenderStep& step = plan.steps.emplace_back();
-        step.apart = true;
-        for (DirectText& t : loose.texts) {
-            const UnitBox box = t.box;
-            step.items.push_back(&plan.items.emplace_back(DirectItem{std::move(t), box}));
-        }
-    }
+    // The loose texts last: nothing after them reaches them.
+    RenderStep last;
+    for (std::size_t i = 0; i < n; ++i)
+        if (direct[i] && loose[i]) last.items.push_back(&plan.items.emplace_back(std::move(*direct[i])));
+    if (!last.items.empty()) plan.steps.push_back(std::move(last));
     return plan;
 }
 
-bool draw_items(cairo_t* cr, std::span<const DirectItem* const> items, bool apart, DrawTarget target) {
-    if (apart && target == DrawTarget::Pixels) {
-        std::vector<const DirectText*> texts;
-        texts.reserve(items.size());
-        for (const DirectItem* item : items)
-            if (const auto* t = std::get_if<DirectText>(&item->shape)) texts.push_back(t);
-        return fill_direct_text_outlines(cr, texts);
-    }
+bool draw_items(cairo_t* cr, std::span<const DirectItem* const> items, DrawTarget target) {
     for (const DirectItem* item : items) {
         bool ok = true;
         if (const auto* p = std::get_if<DirectPath>(&item->shape)) {

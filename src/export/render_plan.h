@@ -25,7 +25,6 @@ struct DirectItem {
 struct RenderStep {
     std::vector<std::string_view> units;   // for the renderer, in order
     std::vector<const DirectItem*> items;  // drawn straight, in order
-    bool apart = false;                    // items that lie apart from each other (texts only)
 };
 
 struct RenderPlan {
@@ -34,7 +33,8 @@ struct RenderPlan {
 };
 
 // `room`: user units around every box for anti-aliasing and the rounding
-// of glyph positions to pixels.
+// of glyph positions to pixels. On the export thread the units are read on
+// all render threads.
 RenderPlan plan_render(const std::vector<std::string_view>& units, double room);
 
 // Pixels: texts as filled outlines, as the renderer draws them into an
@@ -42,6 +42,6 @@ RenderPlan plan_render(const std::vector<std::string_view>& units, double room);
 enum class DrawTarget { Pixels, Page };
 
 // Draws items of one step in order; false when cairo failed.
-bool draw_items(cairo_t* cr, std::span<const DirectItem* const> items, bool apart, DrawTarget target);
+bool draw_items(cairo_t* cr, std::span<const DirectItem* const> items, DrawTarget target);
 
 }  // namespace corv

@@ -241,7 +241,7 @@ Result<void> draw_steps(cairo_t* cr, const RenderCopy& copy, const RenderPlan& p
         if (!part.units.empty()) {
             if (Result<void> r = parse_and_render(copy.document(part.units), cr, w, h); !r) return r;
         }
-        if (!part.items.empty() && !draw_items(cr, part.items, plan.steps[s].apart, target)) return cairo_error(cr);
+        if (!part.items.empty() && !draw_items(cr, part.items, target)) return cairo_error(cr);
     }
     return {};
 }
