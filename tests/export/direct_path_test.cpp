@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <variant>
 
 #include "export/export_format.h"
 #include "export/render_plan.h"
@@ -139,6 +140,59 @@ TEST(DirectPath, PicturesMatchTheRenderersOwnExactly) {
             }
         }
     }
+}
+
+std::string rect_unit(int x) {
+    return "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"5\" height=\"5\" rx=\"4\" fill=\"#ffffff\"/>\n";
+}
+
+std::string line_unit(int x) {
+    const Vec2 points[2] = {{float(x), 0.0f}, {float(x), 5.0f}};
+    return path_unit(points, false, "fill=\"none\" " + svg_stroke_attrs(Rgba{0, 0, 0, 255}, 1.0f, false));
+}
+
+// Steps keep the paint order: runs of straight-drawn elements between the
+// renderer's ones, short runs left to the renderer, and the texts nothing
+// later reaches in one last step.
+TEST(RenderPlan, StepsKeepThePaintOrder) {
+    std::vector<std::string> owned;
+    for (int i = 0; i < 20; ++i) owned.push_back(line_unit(i * 10));  // 0..19: a long run
+    owned.push_back(rect_unit(500));                                   // 20: the renderer's
+    for (int i = 0; i < 3; ++i) owned.push_back(line_unit(600 + i * 10));  // 21..23: a short run
+    owned.push_back(rect_unit(700));                                   // 24
+    std::string text;
+    write_svg_text(text, "Apart", Rect{{900, 0}, {1000, 20}}, 12.0f, false, Rgba{0, 0, 0, 255}, false, Vec2{0, 0});
+    owned.push_back(text);                                             // 25: reached by nothing later
+    owned.push_back(line_unit(800));                                   // 26
+    const std::vector<std::string_view> units(owned.begin(), owned.end());
+    const RenderPlan plan = plan_render(units, 1.0);
+    ASSERT_EQ(plan.steps.size(), 4u);
+    EXPECT_EQ(plan.steps[0].items.size(), 20u);
+    EXPECT_TRUE(plan.steps[0].units.empty());
+    const std::vector<std::string_view> renderer(units.begin() + 20, units.begin() + 25);
+    EXPECT_EQ(plan.steps[1].units, renderer);
+    EXPECT_TRUE(plan.steps[1].items.empty());
+    ASSERT_EQ(plan.steps[2].items.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<DirectPath>(plan.steps[2].items[0]->shape));
+    ASSERT_EQ(plan.steps[3].items.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<DirectText>(plan.steps[3].items[0]->shape));
+    for (std::size_t i = 1; i < plan.steps[0].items.size(); ++i)
+        EXPECT_LT(plan.steps[0].items[i - 1]->box.x0, plan.steps[0].items[i]->box.x0);
+}
+
+// Paths drawn straight reach the page as vectors, never as pictures.
+TEST(RenderPlan, PdfKeepsPathsAsVectors) {
+    ASSERT_TRUE(have_tool("pdfimages"));
+    Doc d = shapes_doc();
+    for (std::size_t i = 0; i < d.nodes.size(); ++i) d.nodes[i].style.shadow = false;
+    const Result<std::string> pdf = render_svg_pdf(diagram_to_svg(d, std::nullopt, true, EXPORT_MARGIN).svg);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    TempFolder dir;
+    write_all(dir / "p.pdf", *pdf);
+    const ToolRun images = run_tool("pdfimages -list '" + (dir / "p.pdf").string() + "'");
+    EXPECT_EQ(images.status, 0);
+    // Only the header lines: no picture on the page.
+    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 2) << images.output;
 }
 
 }  // namespace
