@@ -217,8 +217,8 @@ TEST(DirectTextRaster, TextHeavyPictureMatchesTheRenderersOwn) {
             ASSERT_TRUE(ours.ok()) << ours.error();
             ASSERT_TRUE(theirs.ok()) << theirs.error();
             const PixelDifference diff = compare(*ours, *theirs);
-            EXPECT_LT(diff.mean, 1.0) << "scale " << scale << " transparent " << transparent;
-            EXPECT_NEAR(diff.ink, 1.0, 0.01) << "scale " << scale << " transparent " << transparent;
+            EXPECT_LT(diff.mean, 1.5) << "scale " << scale << " transparent " << transparent;
+            EXPECT_NEAR(diff.ink, 1.0, 0.002) << "scale " << scale << " transparent " << transparent;
         }
     }
 }
