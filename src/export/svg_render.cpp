@@ -262,7 +262,9 @@ Result<RasterImage> allocate_image(const Target& t, bool transparent) {
 Result<RasterImage> raster_whole(std::string_view svg, float scale, bool transparent) {
     Handle h;
     if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
-    const auto [w, hgt] = svg_size(h.handle);
+    // Plain copies: clang 14 cannot capture structured bindings.
+    const std::pair<double, double> size = svg_size(h.handle);
+    const double w = size.first, hgt = size.second;
     Result<Target> t = target_size(w, hgt, scale);
     if (!t) return Error{t.error()};
     Result<RasterImage> image = allocate_image(*t, transparent);
