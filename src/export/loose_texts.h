@@ -1,7 +1,7 @@
 #pragma once
 // The writer's text blocks that nothing painted after them reaches: these
 // can be drawn after everything else, straight onto the surface, and the
-// picture stays the same. The rest stay with the renderer, in their place.
+// picture stays the same. The rest stay in their place.
 
 #include <optional>
 #include <span>

@@ -42,9 +42,17 @@ RenderPlan plan_render(const std::vector<std::string_view>& units, double room) 
     std::unique_ptr<bool[]> candidate(new bool[n]());
     const auto read = [&](std::size_t chunk) {
         for (std::size_t i = chunk * READ_CHUNK; i < std::min(n, (chunk + 1) * READ_CHUNK); ++i) {
-            direct[i] = direct_item(units[i]);
-            candidate[i] = direct[i] && std::holds_alternative<DirectText>(direct[i]->shape);
-            reach[i] = unit_reach(units[i], direct[i] ? std::optional<UnitBox>(direct[i]->box) : std::nullopt, room);
+            try {
+                direct[i] = direct_item(units[i]);
+                candidate[i] = direct[i] && std::holds_alternative<DirectText>(direct[i]->shape);
+                reach[i] = unit_reach(units[i], direct[i] ? std::optional<UnitBox>(direct[i]->box) : std::nullopt, room);
+            } catch (...) {
+                // Without memory to read it, the renderer draws the unit, and it
+                // may reach anything before it.
+                direct[i].reset();
+                candidate[i] = false;
+                reach[i].reset();
+            }
         }
     };
     const std::size_t chunks = (n + READ_CHUNK - 1) / READ_CHUNK;

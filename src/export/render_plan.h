@@ -1,10 +1,10 @@
 #pragma once
-// How an export draws the writer's elements: what the elements can be drawn
+// How an export draws the writer's elements: those that can be drawn
 // straight onto the surface (plain paths, and texts the renderer would lay
-// out as the measuring does) is, and the SVG renderer draws the rest, in
-// steps that keep the paint order. Text blocks that nothing later reaches
-// go into one last step, so that the renderer's elements around them are
-// not split into many steps.
+// out as the measuring does) are, the SVG renderer draws the rest, and the
+// steps between the two keep the paint order. Text blocks that nothing
+// later reaches go into one last step, so that the renderer's elements
+// around them are not split into many steps.
 
 #include <deque>
 #include <span>
