@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <span>
 
 #include "model/font_face.h"
@@ -74,26 +75,23 @@ const ChainBoxes& chain_boxes() {
     return boxes;
 }
 
-// Each drawing thread's own faces, so that threads never wait on each
-// other's glyph caches. The render threads live as long as the process, and
-// so do these.
-struct ThreadFaces {
-    FT_Library library = nullptr;
-    bool failed = false;
-    std::vector<cairo_font_face_t*> regular, bold;
-
-    cairo_font_face_t* get(bool bold_face, std::size_t file) {
-        std::vector<cairo_font_face_t*>& list = bold_face ? bold : regular;
-        const Files& files = files_of(bold_face);
+// One font face per file for the whole process; cairo guards the FreeType
+// face behind it. Faces live as long as the process.
+class SharedFaces {
+public:
+    cairo_font_face_t* get(bool bold, std::size_t file) {
+        std::lock_guard lock(mutex_);
+        std::vector<cairo_font_face_t*>& list = bold ? bold_ : regular_;
+        const Files& files = files_of(bold);
         if (file >= files.size()) return nullptr;
         if (list.size() < files.size()) list.resize(files.size(), nullptr);
         if (list[file]) return list[file];
-        if (!library && (failed || FT_Init_FreeType(&library) != 0)) {
-            failed = true;
+        if (!library_ && (failed_ || FT_Init_FreeType(&library_) != 0)) {
+            failed_ = true;
             return nullptr;
         }
         FT_Face face = nullptr;
-        if (FT_New_Memory_Face(library, files[file].data(), static_cast<FT_Long>(files[file].size()), 0, &face) != 0)
+        if (FT_New_Memory_Face(library_, files[file].data(), static_cast<FT_Long>(files[file].size()), 0, &face) != 0)
             return nullptr;
         cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
         if (cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS) {
@@ -104,9 +102,74 @@ struct ThreadFaces {
         list[file] = cf;
         return cf;
     }
+
+private:
+    std::mutex mutex_;
+    FT_Library library_ = nullptr;
+    bool failed_ = false;
+    std::vector<cairo_font_face_t*> regular_, bold_;
 };
 
-thread_local ThreadFaces thread_faces;
+SharedFaces& shared_faces() {
+    static SharedFaces* faces = new SharedFaces();
+    return *faces;
+}
+
+// Each drawing thread keeps a reference to every sized font it used. Cairo
+// 1.16 can trip over a font whose last reference goes while another thread
+// works with it; a font held here never loses its last reference.
+class HeldFonts {
+public:
+    ~HeldFonts() {
+        for (const Held& h : held_) cairo_scaled_font_destroy(h.font);
+    }
+
+    // The font for the text's face and size under the context's transform
+    // and the options its surface gives, as cairo itself would make it.
+    cairo_scaled_font_t* get(cairo_t* cr, bool bold, std::size_t file, double size) {
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        ctm.x0 = ctm.y0 = 0.0;
+        for (const Held& h : held_) {
+            if (h.bold == bold && h.file == file && h.size == size && h.ctm.xx == ctm.xx && h.ctm.yx == ctm.yx &&
+                h.ctm.xy == ctm.xy && h.ctm.yy == ctm.yy && h.target == cairo_surface_get_type(cairo_get_target(cr)))
+                return h.font;
+        }
+        cairo_font_face_t* face = shared_faces().get(bold, file);
+        if (!face) return nullptr;
+        cairo_matrix_t font_matrix;
+        cairo_matrix_init_scale(&font_matrix, size, size);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), options);
+        // The renderer's own settings: outlines unhinted, advances unrounded.
+        cairo_font_options_t* ours = cairo_font_options_create();
+        cairo_font_options_set_hint_style(ours, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(ours, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_merge(options, ours);
+        cairo_font_options_destroy(ours);
+        cairo_scaled_font_t* font = cairo_scaled_font_create(face, &font_matrix, &ctm, options);
+        cairo_font_options_destroy(options);
+        if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+            cairo_scaled_font_destroy(font);
+            return nullptr;
+        }
+        held_.push_back({bold, file, size, ctm, cairo_surface_get_type(cairo_get_target(cr)), font});
+        return font;
+    }
+
+private:
+    struct Held {
+        bool bold;
+        std::size_t file;
+        double size;
+        cairo_matrix_t ctm;
+        cairo_surface_type_t target;
+        cairo_scaled_font_t* font;
+    };
+    std::vector<Held> held_;
+};
+
+thread_local HeldFonts held_fonts;
 
 }  // namespace
 
@@ -171,43 +234,17 @@ std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block) {
     return out;
 }
 
-namespace {
-
-// The renderer's own settings: outlines unhinted, advances unrounded.
-void set_glyph_options(cairo_t* cr) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-}
-
-bool add_outlines(cairo_t* cr, const DirectText& text) {
-    cairo_set_font_size(cr, text.font_size);
-    for (const GlyphRun& run : text.runs) {
-        cairo_font_face_t* face = thread_faces.get(text.bold, run.file);
-        if (!face) return false;
-        cairo_set_font_face(cr, face);
-        cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
-    }
-    return true;
-}
-
-}  // namespace
-
 bool draw_direct_text(cairo_t* cr, const DirectText& text) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, text.r, text.g, text.b);
-    cairo_set_font_size(cr, text.font_size);
-    set_glyph_options(cr);
     bool ok = true;
     for (const GlyphRun& run : text.runs) {
-        cairo_font_face_t* face = thread_faces.get(text.bold, run.file);
-        if (!face) {
+        cairo_scaled_font_t* font = held_fonts.get(cr, text.bold, run.file, text.font_size);
+        if (!font) {
             ok = false;
             break;
         }
-        cairo_set_font_face(cr, face);
+        cairo_set_scaled_font(cr, font);
         cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
                                static_cast<int>(run.glyphs.size()), run.clusters.data(),
                                static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t{});
@@ -218,11 +255,16 @@ bool draw_direct_text(cairo_t* cr, const DirectText& text) {
 
 bool fill_direct_text_outlines(cairo_t* cr, std::span<const DirectText* const> texts) {
     cairo_save(cr);
-    set_glyph_options(cr);
     bool ok = true;
     for (const DirectText* t : texts) {
         cairo_new_path(cr);
-        if (!(ok = add_outlines(cr, *t))) break;
+        for (const GlyphRun& run : t->runs) {
+            cairo_scaled_font_t* font = held_fonts.get(cr, t->bold, run.file, t->font_size);
+            if (!(ok = font != nullptr)) break;
+            cairo_set_scaled_font(cr, font);
+            cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+        }
+        if (!ok) break;
         cairo_set_source_rgb(cr, t->r, t->g, t->b);
         cairo_fill(cr);
     }
