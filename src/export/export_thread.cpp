@@ -20,9 +20,9 @@ namespace {
 
 thread_local bool is_export_thread = false;
 
-// More helpers than this gain little: the picture's memory bandwidth and
-// the encoder's serial parts take over.
-constexpr std::size_t MAX_RENDER_THREADS = 8;
+// More helpers than this gain little: the picture's memory bandwidth takes
+// over. Filling glyph outlines keeps up to this many busy.
+constexpr std::size_t MAX_RENDER_THREADS = 16;
 
 void use_export_fonts_on_this_thread() {
     is_export_thread = true;

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <tuple>
 #include <vector>
 
 #include "export/export_format.h"
 #include "export/export_thread.h"
+#include "export/render_plan.h"
 #include "export/svg_shadow.h"
 #include "export/svg_units.h"
 #include "export/svg_writer.h"
@@ -51,6 +53,11 @@ Result<void> parse(std::string_view svg, Handle& out) {
         return Error{std::move(text)};
     }
     return {};
+}
+
+Error cairo_error(cairo_t* cr) {
+    const cairo_status_t status = cairo_status(cr);
+    return Error{status == CAIRO_STATUS_SUCCESS ? "text drawing failed" : cairo_status_to_string(status)};
 }
 
 Result<void> render(RsvgHandle* handle, cairo_t* cr, double w, double h) {
@@ -183,17 +190,17 @@ Result<Target> target_size(double w, double h, float scale) {
     return Target{static_cast<std::uint32_t>(pw), static_cast<std::uint32_t>(ph), size.scale};
 }
 
-// Draws `svg` into rows [row0, row1) of the image, which start white (opaque)
-// or clear, and leaves them as straight RGBA.
-Result<void> draw_rows(std::string_view svg, RasterImage& image, std::uint32_t row0, std::uint32_t row1,
-                       double w, double h, bool transparent, double scale) {
+// Runs `draw` on rows [row0, row1) of the image, which start white
+// (opaque) or clear, in the picture's user space, and leaves them as
+// straight RGBA.
+template <class Draw>
+Result<void> draw_rows(RasterImage& image, std::uint32_t row0, std::uint32_t row1, bool transparent, double scale,
+                       Draw&& draw) {
     const std::size_t stride = std::size_t{image.width} * 4;
     std::uint8_t* rows = image.pixels.get() + stride * row0;
     // White first: the SVG's background rectangle ends at the SVG's edge, and
     // the pixels beyond it at a fractional scale would stay partly clear.
     if (!transparent) std::memset(rows, 255, stride * (row1 - row0));
-    Handle handle;
-    if (Result<void> r = parse(svg, handle); !r) return r;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         rows, CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(row1 - row0),
         static_cast<int>(stride));
@@ -206,12 +213,36 @@ Result<void> draw_rows(std::string_view svg, RasterImage& image, std::uint32_t r
     // Whole rows up: every band sees the picture's own pixel grid.
     cairo_translate(cr, 0.0, -static_cast<double>(row0));
     cairo_scale(cr, scale, scale);
-    Result<void> drawn = render(handle.handle, cr, w, h);
+    Result<void> drawn = draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     if (!drawn) return drawn;
     straight_rgba_in_place(rows, std::size_t{image.width} * (row1 - row0));
+    return {};
+}
+
+Result<void> parse_and_render(std::string_view svg, cairo_t* cr, double w, double h) {
+    Handle handle;
+    if (Result<void> r = parse(svg, handle); !r) return r;
+    return render(handle.handle, cr, w, h);
+}
+
+// A plan's steps cut down to what reaches one band, or drawn whole.
+struct StepPart {
+    std::vector<std::string_view> units;
+    std::vector<const DirectItem*> items;
+};
+
+Result<void> draw_steps(cairo_t* cr, const RenderCopy& copy, const RenderPlan& plan, const std::vector<StepPart>& parts,
+                        double w, double h, DrawTarget target) {
+    for (std::size_t s = 0; s < plan.steps.size(); ++s) {
+        const StepPart& part = parts[s];
+        if (!part.units.empty()) {
+            if (Result<void> r = parse_and_render(copy.document(part.units), cr, w, h); !r) return r;
+        }
+        if (!part.items.empty() && !draw_items(cr, part.items, target)) return cairo_error(cr);
+    }
     return {};
 }
 
@@ -231,13 +262,16 @@ Result<RasterImage> allocate_image(const Target& t, bool transparent) {
 Result<RasterImage> raster_whole(std::string_view svg, float scale, bool transparent) {
     Handle h;
     if (Result<void> r = parse(svg, h); !r) return Error{r.error()};
-    const auto [w, hgt] = svg_size(h.handle);
+    // Plain copies: clang 14 cannot capture structured bindings.
+    const std::pair<double, double> size = svg_size(h.handle);
+    const double w = size.first, hgt = size.second;
     Result<Target> t = target_size(w, hgt, scale);
     if (!t) return Error{t.error()};
     Result<RasterImage> image = allocate_image(*t, transparent);
     if (!image) return image;
-    if (Result<void> r = draw_rows(svg, *image, 0, image->height, w, hgt, transparent, t->scale); !r)
-        return Error{r.error()};
+    const Result<void> r = draw_rows(*image, 0, image->height, transparent, t->scale,
+                                     [&](cairo_t* cr) { return render(h.handle, cr, w, hgt); });
+    if (!r) return Error{r.error()};
     return image;
 }
 
@@ -262,35 +296,51 @@ Result<RasterImage> raster_on_this_thread(std::string_view svg, float scale, boo
     Result<RasterImage> image = allocate_image(*t, transparent);
     if (!image) return image;
     const RenderCopy copy = render_copy(*split, t->scale, t->width, t->height);
+    // A glyph lands on whole pixels, up to half a pixel off, and its
+    // anti-aliasing reaches one pixel further.
+    const double room = 1.0 + 2.0 / t->scale;
+    const RenderPlan plan = plan_render(copy.units, room);
 
     const std::size_t bands = band_count(image->height, parts);
     std::vector<std::uint32_t> edges(bands + 1);
     for (std::size_t b = 0; b <= bands; ++b)
         edges[b] = static_cast<std::uint32_t>(std::uint64_t{image->height} * b / bands);
-    // Each unit goes to the bands its rows reach; a unit of unknown reach to all.
-    std::vector<std::vector<std::string_view>> picked(bands);
-    for (std::string_view unit : copy.units) {
-        std::size_t first = 0, last = bands - 1;
-        if (bands > 1) {
+    // Each unit and item goes to the bands its rows reach; a unit of unknown
+    // reach to all.
+    std::vector<std::vector<StepPart>> work(bands, std::vector<StepPart>(plan.steps.size()));
+    const auto bands_of = [&](double top_units, double bottom_units) -> std::optional<std::pair<std::size_t, std::size_t>> {
+        if (bands == 1) return std::pair<std::size_t, std::size_t>{0, 0};
+        const double top = top_units * t->scale, bottom = bottom_units * t->scale;
+        if (!(bottom >= 0.0) || !(top < image->height)) return std::nullopt;
+        const auto band_of = [&](double y) {
+            const auto it = std::upper_bound(edges.begin(), edges.end(), std::clamp(y, 0.0, double(image->height - 1)));
+            return static_cast<std::size_t>(it - edges.begin()) - 1;
+        };
+        return std::pair{band_of(top), band_of(bottom)};
+    };
+    for (std::size_t s = 0; s < plan.steps.size(); ++s) {
+        for (std::string_view unit : plan.steps[s].units) {
+            std::pair<std::size_t, std::size_t> reach{0, bands - 1};
             if (const std::optional<UnitRows> rows = unit_rows(unit)) {
-                const double top = rows->top * t->scale, bottom = rows->bottom * t->scale;
-                if (!(bottom >= 0.0) || !(top < image->height)) continue;
-                const auto band_of = [&](double y) {
-                    const auto it = std::upper_bound(edges.begin(), edges.end(), std::clamp(y, 0.0, double(image->height - 1)));
-                    return static_cast<std::size_t>(it - edges.begin()) - 1;
-                };
-                first = band_of(top);
-                last = band_of(bottom);
+                const auto r = bands_of(rows->top, rows->bottom);
+                if (!r) continue;
+                reach = *r;
             }
+            for (std::size_t b = reach.first; b <= reach.second; ++b) work[b][s].units.push_back(unit);
         }
-        for (std::size_t b = first; b <= last; ++b) picked[b].push_back(unit);
+        for (const DirectItem* item : plan.steps[s].items) {
+            const auto r = bands_of(item->box.y0 - room, item->box.y1 + room);
+            if (!r) continue;
+            for (std::size_t b = r->first; b <= r->second; ++b) work[b][s].items.push_back(item);
+        }
     }
     std::vector<std::optional<std::string>> errors(bands);
     run_render_parts(bands, [&](std::size_t b) {
         try {
-            const std::string text = copy.document(picked[b]);
-            if (Result<void> r = draw_rows(text, *image, edges[b], edges[b + 1], w, hgt, transparent, t->scale); !r)
-                errors[b] = r.error();
+            const Result<void> r = draw_rows(*image, edges[b], edges[b + 1], transparent, t->scale, [&](cairo_t* cr) {
+                return draw_steps(cr, copy, plan, work[b], w, hgt, DrawTarget::Pixels);
+            });
+            if (!r) errors[b] = r.error();
         } catch (const std::bad_alloc&) {
             errors[b] = IMAGE_TOO_LARGE;
         }
@@ -314,31 +364,45 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
 // thread; only the shadow pictures are made on all threads.
 Result<std::string> pdf_on_this_thread(std::string_view svg) {
     const std::optional<SvgUnits> split = split_svg_units(svg);
-    std::string text;
+    double w = 0.0, h = 0.0;
+    std::optional<RenderCopy> copy;
+    std::optional<RenderPlan> plan;
+    Handle whole;
     if (split) {
         RenderCopy header;
         header.root = split->root;
         Result<std::pair<double, double>> size = copy_size(header);
         if (!size) return part_error(svg, size.error());
-        const auto [w, h] = *size;
-        const RenderCopy copy = render_copy(*split, PDF_SHADOW_SCALE, w * PDF_SHADOW_SCALE, h * PDF_SHADOW_SCALE);
-        text = copy.document(copy.units);
+        w = size->first;
+        h = size->second;
+        copy.emplace(render_copy(*split, PDF_SHADOW_SCALE, w * PDF_SHADOW_SCALE, h * PDF_SHADOW_SCALE));
+        // Nothing on a page is rounded to pixels: the room is for safety only.
+        plan.emplace(plan_render(copy->units, 1.0));
+    } else {
+        if (Result<void> r = parse(svg, whole); !r) return Error{r.error()};
+        std::tie(w, h) = svg_size(whole.handle);
     }
-    Handle handle;
-    if (Result<void> r = parse(split ? std::string_view(text) : svg, handle); !r)
-        return split ? part_error(svg, r.error()) : Error{r.error()};
-    const auto [w, h] = svg_size(handle.handle);
     std::string pdf;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &pdf, w, h);
     // Anything the page cannot hold as vectors gets 1.5 times its resolution.
     cairo_surface_set_fallback_resolution(surface, 108.0, 108.0);
     cairo_t* cr = cairo_create(surface);
-    Result<void> drawn = render(handle.handle, cr, w, h);
+    Result<void> drawn;
+    if (plan) {
+        std::vector<StepPart> parts(plan->steps.size());
+        for (std::size_t s = 0; s < plan->steps.size(); ++s) {
+            parts[s].units = plan->steps[s].units;
+            parts[s].items = plan->steps[s].items;
+        }
+        drawn = draw_steps(cr, *copy, *plan, parts, w, h, DrawTarget::Page);
+    } else {
+        drawn = render(whole.handle, cr, w, h);
+    }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (!drawn) return Error{drawn.error()};
+    if (!drawn) return split ? part_error(svg, drawn.error()) : Error{drawn.error()};
     if (status != CAIRO_STATUS_SUCCESS) return Error{cairo_status_to_string(status)};
     return pdf;
 }

@@ -116,6 +116,23 @@ std::optional<UnitBox> path_points_box(std::string_view unit) {
     return box;
 }
 
+std::optional<UnitBox> unit_box(std::string_view unit) {
+    if (starts_with(unit, "<path ")) {
+        const std::optional<UnitBox> box = path_points_box(unit);
+        if (!box) return std::nullopt;
+        const double half = unit_number_attribute(unit, "stroke-width").value_or(0.0) / 2.0;
+        if (!(half >= 0.0)) return std::nullopt;
+        return UnitBox{box->x0 - half, box->y0 - half, box->x1 + half, box->y1 + half};
+    }
+    if (starts_with(unit, "<rect ") || starts_with(unit, "<image ")) {
+        const std::optional<double> x = unit_number_attribute(unit, "x"), y = unit_number_attribute(unit, "y");
+        const std::optional<double> w = unit_number_attribute(unit, "width"), h = unit_number_attribute(unit, "height");
+        if (!x || !y || !w || !h || !(*w >= 0.0) || !(*h >= 0.0)) return std::nullopt;
+        return UnitBox{*x, *y, *x + *w, *y + *h};
+    }
+    return std::nullopt;
+}
+
 std::optional<UnitRows> unit_rows(std::string_view unit) {
     // One unit beyond what is drawn covers anti-aliasing and rounding.
     constexpr double ROOM = 1.0;

@@ -35,6 +35,10 @@ struct UnitRows {
 };
 std::optional<UnitRows> unit_rows(std::string_view unit);
 
+// The box (user units) a path, rect or image unit can paint, with half the
+// stroke around a path's points; none for any other unit.
+std::optional<UnitBox> unit_box(std::string_view unit);
+
 // The number in attribute `name` (e.g. "stroke-width") of the unit's first
 // tag; none when absent or not a number.
 std::optional<double> unit_number_attribute(std::string_view unit, std::string_view name);

@@ -108,6 +108,17 @@ std::string with_filter_shadow(std::string svg, std::string_view colour_space) {
     return svg;
 }
 
+// Every text block in a form that only the renderer draws, as it did before
+// texts went straight onto the surface: texts next to a shadow picture stay
+// with the renderer, those next to a filter are drawn straight, and the two
+// place glyphs slightly differently (kerning), which is not what this compares.
+std::string with_renderer_texts(std::string svg) {
+    const std::string from = "xml:space=\"preserve\">", to = "xml:space=\"preserve\" >";
+    for (std::size_t p = svg.find(from); p != std::string::npos; p = svg.find(from, p + to.size()))
+        svg.replace(p, from.size(), to);
+    return svg;
+}
+
 // The blur itself is the filter's; what differs is rounding, and, where a
 // filter composites in linear light (the default), the element's own
 // anti-aliased edge over its shadow.
@@ -120,7 +131,8 @@ TEST(RenderSplit, ShadowPicturesMatchTheFilter) {
     const Doc d = busy_doc(3, 4);
     for (const Case& c : cases) {
         for (bool transparent : {false, true}) {
-            const SvgImage svg = diagram_to_svg(d, std::nullopt, !transparent, EXPORT_MARGIN);
+            SvgImage svg = diagram_to_svg(d, std::nullopt, !transparent, EXPORT_MARGIN);
+            svg.svg = with_renderer_texts(std::move(svg.svg));
             const std::string reference = with_filter_shadow(svg.svg, c.colour_space);
             for (float scale : {1.0f, 1.37f, 2.0f}) {
                 const Result<RasterImage> ours = render_svg_raster(svg.svg, scale, transparent, 1);
