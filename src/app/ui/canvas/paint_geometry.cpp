@@ -29,6 +29,7 @@ float min_number(float a, float b) {
 
 PaintColor premultiply(Rgba c) {
     if (c.a == 0) return {};
+    if (c.a == 255) return {c.r, c.g, c.b, 255};  // most colours; the rule gives the same
     return {channel_times_alpha(c.r, c.a), channel_times_alpha(c.g, c.a),
             channel_times_alpha(c.b, c.a), c.a};
 }
@@ -45,6 +46,7 @@ PaintColor fade(PaintColor c, float f) {
 
 Rgba unpremultiply(PaintColor c) {
     if (c.a == 0) return {};
+    if (c.a == 255) return {c.r, c.g, c.b, 255};  // most colours; the rule gives the same
     const auto one = [a = unsigned{c.a}](std::uint8_t v) {
         const unsigned x = (2u * v * 255u + a) / (2u * a);  // rounded half up
         return static_cast<std::uint8_t>(std::min(x, 255u));
