@@ -3,31 +3,20 @@
 #include <algorithm>
 #include <charconv>
 
+#include "export/svg_scanner.h"
+
 namespace corv {
 
 namespace {
 
-class Reader {
+class Reader : public SvgScanner {
 public:
-    explicit Reader(std::string_view s) : s_(s) {}
-    bool literal(std::string_view p) {
-        if (s_.substr(0, p.size()) != p) return false;
-        s_.remove_prefix(p.size());
-        return true;
-    }
-    std::optional<double> number() {
-        double v = 0.0;
-        const auto r = std::from_chars(s_.data(), s_.data() + s_.size(), v);
-        if (r.ec != std::errc{}) return std::nullopt;
-        s_.remove_prefix(static_cast<std::size_t>(r.ptr - s_.data()));
-        return v;
-    }
+    using SvgScanner::SvgScanner;
     bool colour(PathPaint& paint) {
-        if (!literal("#") || s_.size() < 6) return false;
-        unsigned v = 0;
-        const auto r = std::from_chars(s_.data(), s_.data() + 6, v, 16);
-        if (r.ec != std::errc{} || r.ptr != s_.data() + 6) return false;
-        s_.remove_prefix(6);
+        if (!literal("#")) return false;
+        const std::optional<unsigned> hex6 = hex(6);
+        if (!hex6) return false;
+        const unsigned v = *hex6;
         paint.on = true;
         paint.r = ((v >> 16) & 255) / 255.0;
         paint.g = ((v >> 8) & 255) / 255.0;
@@ -42,9 +31,6 @@ public:
         return true;
     }
     bool at_end() const { return s_ == "/>\n" || s_ == "/>\r\n" || s_ == "/>"; }
-
-private:
-    std::string_view s_;
 };
 
 }  // namespace

@@ -2,36 +2,21 @@
 
 #include <charconv>
 
+#include "export/svg_scanner.h"
 #include "export/svg_writer.h"
 
 namespace corv {
 
 namespace {
 
-// Reads from the front of a text, each step only when what it expects is there.
-class Reader {
+class Reader : public SvgScanner {
 public:
-    explicit Reader(std::string_view s) : s_(s) {}
+    using SvgScanner::SvgScanner;
 
-    bool literal(std::string_view p) {
-        if (s_.substr(0, p.size()) != p) return false;
-        s_.remove_prefix(p.size());
-        return true;
-    }
-    std::optional<double> number() {
-        double v = 0.0;
-        const auto r = std::from_chars(s_.data(), s_.data() + s_.size(), v);
-        if (r.ec != std::errc{}) return std::nullopt;
-        s_.remove_prefix(static_cast<std::size_t>(r.ptr - s_.data()));
-        return v;
-    }
     std::optional<unsigned char> hex_byte() {
-        if (s_.size() < 2) return std::nullopt;
-        unsigned v = 0;
-        const auto r = std::from_chars(s_.data(), s_.data() + 2, v, 16);
-        if (r.ec != std::errc{} || r.ptr != s_.data() + 2) return std::nullopt;
-        s_.remove_prefix(2);
-        return static_cast<unsigned char>(v);
+        const std::optional<unsigned> v = hex(2);
+        if (!v) return std::nullopt;
+        return static_cast<unsigned char>(*v);
     }
     // Element content up to the next tag, with the writer's entities undone.
     std::optional<std::string> content() {
@@ -55,9 +40,6 @@ public:
         return out;
     }
     bool at_line_end() const { return s_ == "\n" || s_ == "\r\n" || s_.empty(); }
-
-private:
-    std::string_view s_;
 };
 
 }  // namespace

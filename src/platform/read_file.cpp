@@ -1,5 +1,7 @@
 #include "platform/read_file.h"
 
+#include "platform/open_for_reading.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,21 +11,11 @@
 
 namespace corv {
 
-namespace {
-
-Error system_error_text(int err) { return Error{std::error_code(err, std::generic_category()).message()}; }
-
-}  // namespace
-
 Result<std::string> read_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return system_error_text(errno);
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return system_error_text(err);
-    }
+    Result<OpenedFile> opened = open_for_reading(path);
+    if (!opened) return Error{opened.error()};
+    const int fd = opened.value().fd;
+    const struct stat& info = opened.value().info;
     if (S_ISDIR(info.st_mode)) {
         ::close(fd);
         return system_error_text(EISDIR);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "model/run_pieces.h"
+#include "platform/open_for_reading.h"
 #include "platform/read_file.h"
 
 namespace corv {
@@ -21,8 +22,6 @@ namespace {
 // Smaller files are read in one pass.
 constexpr std::size_t PARALLEL_FROM = std::size_t{8} << 20;
 constexpr std::size_t PIECE = std::size_t{16} << 20;
-
-Error system_error_text(int err) { return Error{std::error_code(err, std::generic_category()).message()}; }
 
 unsigned thread_count(unsigned wanted) { return wanted > 0 ? wanted : worker_threads(); }
 
@@ -64,14 +63,10 @@ void FileBytes::release() {
 }
 
 Result<FileBytes> read_file_parallel(const std::filesystem::path& path, unsigned threads) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return system_error_text(errno);
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return system_error_text(err);
-    }
+    Result<OpenedFile> opened = open_for_reading(path);
+    if (!opened) return Error{opened.error()};
+    const int fd = opened.value().fd;
+    const struct stat& info = opened.value().info;
     const auto one_pass = [&]() -> Result<FileBytes> {
         ::close(fd);
         Result<std::string> bytes = read_file(path);
