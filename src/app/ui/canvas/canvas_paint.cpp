@@ -284,6 +284,23 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
         }
     };
 
+    // Room for what a large view paints, taken at once: growing the lists
+    // step by step copies them over and over. Untouched room costs no memory.
+    {
+        const std::size_t n = nodes ? nodes->size() : doc.nodes.size();
+        const std::size_t e = edges ? edges->size() : doc.edges.size();
+        ImDrawList& list = *painter.list;
+        const auto room = [](auto& v, std::size_t more) {
+            const std::size_t want = static_cast<std::size_t>(v.Size) + more;
+            if (want > static_cast<std::size_t>(v.Capacity) && want < (std::size_t{1} << 30))
+                v.reserve(static_cast<int>(want));
+        };
+        if (n + e > 4096) {
+            room(list.VtxBuffer, 48 * n + 32 * e);
+            room(list.IdxBuffer, 96 * n + 64 * e);
+        }
+    }
+
     Scratch scratch;
     each(edges, doc.edges.size(), [&](std::size_t i) {
         paint_edge_at(painter, doc.edges[i], scene.edges[i], view, std::nullopt, clip, scratch);
