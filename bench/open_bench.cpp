@@ -99,6 +99,7 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
         t = Clock::now();
         ui.frame(*app);
         frame_ms += ms_since(t);
+        state.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
         if (app->error) state.SkipWithError(app->error->c_str());
         benchmark::DoNotOptimize(ImGui::GetDrawData());
         state.PauseTiming();
