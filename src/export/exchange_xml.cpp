@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "export/xml_text.h"
-#include "model/ui_lang.h"
+#include "model/kind_names.h"
 
 namespace corv {
 
@@ -41,15 +41,8 @@ std::string html_of(std::string_view text) {
 }  // namespace
 
 const char* exchange_diagram_name(DiagramKind kind) {
-    switch (kind) {
-        case DiagramKind::Free: return tr("Freies Diagramm", "Free diagram");
-        case DiagramKind::Flow: return tr("Flussdiagramm", "Flowchart");
-        case DiagramKind::Org: return tr("Organigramm", "Org chart");
-        case DiagramKind::Timeline: return tr("Zeitachse", "Timeline");
-        case DiagramKind::Mind: return tr("Mindmap", "Mind map");
-        case DiagramKind::Block: return tr("Blockdiagramm", "Block diagram");
-    }
-    return tr("Freies Diagramm", "Free diagram");
+    const char* name = kind_display_name(kind);
+    return *name ? name : kind_display_name(DiagramKind::Free);
 }
 
 void append_exchange_value(std::string& out, std::string_view text) {

@@ -91,17 +91,6 @@ std::vector<Id> node_ids(const NodeList& nodes) {
     return ids;
 }
 
-namespace {
-
-template <class List>
-std::optional<std::size_t> position_of(const List& list, Id id) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].id == id) return i;
-    return std::nullopt;
-}
-
-}  // namespace
-
 const Node* find_node(const Doc& doc, Id id) {
     const auto i = position_of(doc.nodes, id);
     return i ? &doc.nodes[*i] : nullptr;

@@ -3,6 +3,7 @@
 // the connectors as a forest (the parent of N is the `from` of the first
 // connector into N that is not a self-loop).
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -70,6 +71,14 @@ std::pair<bool, Id> branch_head(const EdgeList& edges, Id node);
 std::vector<Id> child_ids(const EdgeList& edges, Id node);
 
 std::vector<Id> node_ids(const NodeList& nodes);
+
+// Where the first element of the list with the id stands.
+template <class List>
+std::optional<std::size_t> position_of(const List& list, Id id) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].id == id) return i;
+    return std::nullopt;
+}
 
 // The first node or connector with the id, or null. The writing forms search
 // through a reading view and copy only the chunk that holds the element.

@@ -11,22 +11,16 @@
 #include "model/doc_ops.h"
 #include "model/types.h"
 #include "platform/clipboard.h"
+#include "tests/model/doc_test_support.h"
 
 namespace corv::command_test {
 
 // Appends a node with its top-left corner at (x, y), in the default style; its id.
 inline Id node(Doc& doc, float x, float y, std::string text = "n", Shape shape = Shape::Rect, float w = 100.0f,
                float h = 50.0f, Role role = Role::Normal) {
-    Node n;
-    n.id = doc.next_id++;
-    n.shape = shape;
-    n.x = x;
-    n.y = y;
-    n.w = w;
-    n.h = h;
+    Node n = doc_test::shaped_node(doc.next_id++, shape, x, y, w, h, role);
     n.text = std::move(text);
     n.style = default_style();
-    n.role = role;
     doc.nodes.push_back(n);
     return n.id;
 }

@@ -12,6 +12,7 @@
 
 #include "model/colors.h"
 #include "model/types.h"
+#include "tests/model/doc_test_support.h"
 
 namespace corv::export_test {
 
@@ -26,13 +27,7 @@ inline Style plain_style(float font_size = 14.0f) {
 }
 
 inline Node node(Id id, Shape shape, float x, float y, float w, float h, std::string text = {}) {
-    Node n;
-    n.id = id;
-    n.shape = shape;
-    n.x = x;
-    n.y = y;
-    n.w = w;
-    n.h = h;
+    Node n = doc_test::shaped_node(id, shape, x, y, w, h);
     n.text = std::move(text);
     n.style = plain_style();
     return n;

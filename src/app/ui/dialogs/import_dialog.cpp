@@ -13,6 +13,7 @@
 #include "import/mapping_guess.h"
 #include "import/table_file.h"
 #include "model/doc_ops.h"
+#include "model/kind_names.h"
 #include "model/themes.h"
 #include "model/ui_lang.h"
 #include "model/utf8.h"
@@ -88,10 +89,10 @@ void kind_combo(ImportMapping& mapping) {
     ImGui::TextUnformatted(tr("Diagramm", "Diagram"));
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(COMBO_WIDTH);
-    if (ImGui::BeginCombo("##ikind", import_kind_name(mapping.kind))) {
+    if (ImGui::BeginCombo("##ikind", kind_display_name(mapping.kind))) {
         for (const DiagramKind kind : {DiagramKind::Timeline, DiagramKind::Org, DiagramKind::Mind, DiagramKind::Flow,
                                        DiagramKind::Block}) {
-            if (ImGui::Selectable(import_kind_name(kind), mapping.kind == kind)) mapping.kind = kind;
+            if (ImGui::Selectable(kind_display_name(kind), mapping.kind == kind)) mapping.kind = kind;
         }
         ImGui::EndCombo();
     }
@@ -295,18 +296,6 @@ std::vector<std::string> import_column_names(const TableRows& rows, std::uint8_t
             names.push_back(std::string(tr("Spalte", "Column")) + " " + letter);
     }
     return names;
-}
-
-const char* import_kind_name(DiagramKind kind) {
-    switch (kind) {
-    case DiagramKind::Free: return tr("Freies Diagramm", "Free diagram");
-    case DiagramKind::Flow: return tr("Flussdiagramm", "Flowchart");
-    case DiagramKind::Org: return tr("Organigramm", "Org chart");
-    case DiagramKind::Timeline: return tr("Zeitachse", "Timeline");
-    case DiagramKind::Mind: return tr("Mindmap", "Mind map");
-    case DiagramKind::Block: return tr("Blockdiagramm", "Block diagram");
-    }
-    return "";
 }
 
 const char* import_kind_explanation(DiagramKind kind) {

@@ -39,7 +39,6 @@ void apply_import_answer(AppState& app, ImportState state, const ImportMapping& 
 std::string column_letter(std::size_t index);
 // One name per column: the letter and the heading, or "Spalte"/"Column" and the letter.
 std::vector<std::string> import_column_names(const TableRows& rows, std::uint8_t header_rows);
-const char* import_kind_name(DiagramKind kind);
 const char* import_kind_explanation(DiagramKind kind);
 // Nodes of role Normal: what the count beside the buttons shows.
 std::size_t import_element_count(const Doc& preview);

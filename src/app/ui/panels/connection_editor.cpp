@@ -25,28 +25,10 @@ constexpr float WIDTH_MAX = 8.0f;
 constexpr float WIDTH_STEP = 0.1f;
 
 bool routing_choices(Routing& routing) {
-    struct Choice {
-        Routing value;
-        const char* de;
-        const char* en;
-    };
-    constexpr std::array<Choice, 3> choices = {{{Routing::Straight, "Gerade", "Straight"},
-                                                {Routing::Orthogonal, "Rechtwinklig", "Elbow"},
-                                                {Routing::Curved, "Gebogen", "Curved"}}};
-    bool changed = false;
-    WrapRow row;
-    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
-    for (const Choice& c : choices) {
-        const char* label = tr(c.de, c.en);
-        const ImVec2 size = text_button_size(label);
-        row.place(size);
-        if (ImGui::Selectable(label, routing == c.value, 0, size) && routing != c.value) {
-            routing = c.value;
-            changed = true;
-        }
-    }
-    ImGui::PopStyleVar();
-    return changed;
+    constexpr std::array<LabelledChoice<Routing>, 3> choices = {{{Routing::Straight, "Gerade", "Straight"},
+                                                                {Routing::Orthogonal, "Rechtwinklig", "Elbow"},
+                                                                {Routing::Curved, "Gebogen", "Curved"}}};
+    return choice_row<Routing>(choices, routing);
 }
 
 bool edge_arrow_checkboxes(EdgeStyle& style) {

@@ -8,6 +8,7 @@
 #include "app/selection_ops.h"
 #include "app/ui/panels/commit_panel_edit.h"
 #include "app/ui/panels/panel_layout.h"
+#include "model/kind_names.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
 #include "app/ui/widgets.h"
@@ -74,25 +75,11 @@ void direction_section(AppState& app) {
     const DiagramKind kind = app.doc.kind;
     if (kind != DiagramKind::Flow && kind != DiagramKind::Org && kind != DiagramKind::Block) return;
     section_caption(tr("Richtung", "Direction"));
-    struct Choice {
-        Dir dir;
-        const char* de;
-        const char* en;
-    };
-    constexpr std::array<Choice, 2> choices = {{{Dir::Down, "\u2193 Von oben nach unten", "\u2193 Top to bottom"},
-                                                {Dir::Right, "\u2192 Von links", "\u2192 Left to right"}}};
+    constexpr std::array<LabelledChoice<Dir>, 2> choices = {
+        {{Dir::Down, "\u2193 Von oben nach unten", "\u2193 Top to bottom"},
+         {Dir::Right, "\u2192 Von links", "\u2192 Left to right"}}};
     Dir dir = app.doc.dir;
-    {
-        WrapRow row;
-        ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
-        for (const Choice& c : choices) {
-            const char* label = tr(c.de, c.en);
-            const ImVec2 size = text_button_size(label);
-            row.place(size);
-            if (ImGui::Selectable(label, dir == c.dir, 0, size)) dir = c.dir;
-        }
-        ImGui::PopStyleVar();
-    }
+    choice_row<Dir>(choices, dir);
     if (dir == app.doc.dir) return;
     Doc before = app.doc;
     app.doc.dir = dir;
@@ -161,18 +148,6 @@ void shortcut_list() {
 }
 
 }  // namespace
-
-const char* kind_display_name(DiagramKind kind) {
-    switch (kind) {
-        case DiagramKind::Free: return tr("Freies Diagramm", "Free diagram");
-        case DiagramKind::Flow: return tr("Flussdiagramm", "Flowchart");
-        case DiagramKind::Org: return tr("Organigramm", "Org chart");
-        case DiagramKind::Timeline: return tr("Zeitachse", "Timeline");
-        case DiagramKind::Mind: return tr("Mindmap", "Mind map");
-        case DiagramKind::Block: return tr("Blockdiagramm", "Block diagram");
-    }
-    return "";
-}
 
 void diagram_settings(AppState& app) {
     add_label(heading_label(tr("Diagramm", "Diagram")));

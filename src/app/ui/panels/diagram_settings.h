@@ -18,9 +18,6 @@ struct ShortcutRow {
 };
 extern const std::array<ShortcutRow, 12> SHORTCUT_LIST;
 
-// The kind's name in the current language.
-const char* kind_display_name(DiagramKind kind);
-
 void diagram_settings(AppState& app);
 
 }  // namespace corv

@@ -3,11 +3,13 @@
 // lines, hover texts for toolkit widgets, small hint labels, and the
 // clamping of values that controls show.
 
+#include <span>
 #include <string_view>
 
 #include <imgui.h>
 
 #include "app/ui/widgets.h"
+#include "model/ui_lang.h"
 
 namespace corv {
 
@@ -36,6 +38,34 @@ private:
 // Sizes of toolkit widgets at the current font, for WrapRow::place.
 ImVec2 text_button_size(std::string_view label);  // ImGui::Button, ImGui::Selectable in a frame
 ImVec2 checkbox_size(std::string_view label);
+// One of a few values with its German and English label.
+template <class T>
+struct LabelledChoice {
+    T value;
+    const char* de;
+    const char* en;
+};
+
+// The choices as a wrapping row of centred selectable labels, the current
+// value's selected; true when the user picked another value.
+template <class T>
+bool choice_row(std::span<const LabelledChoice<T>> choices, T& value) {
+    bool changed = false;
+    WrapRow row;
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
+    for (const LabelledChoice<T>& c : choices) {
+        const char* label = tr(c.de, c.en);
+        const ImVec2 size = text_button_size(label);
+        row.place(size);
+        if (ImGui::Selectable(label, value == c.value, 0, size) && value != c.value) {
+            value = c.value;
+            changed = true;
+        }
+    }
+    ImGui::PopStyleVar();
+    return changed;
+}
+
 // A button of the widget helpers (add_button) with this caption at its
 // smallest: the caption within the frame padding, at least the standard height.
 ImVec2 caption_button_size(const IconText& caption);

@@ -1,19 +1,9 @@
 #include "app/ui/panels/panel_selection.h"
 
+#include "model/doc_ops.h"
 #include "model/id_index.h"
 
 namespace corv {
-
-namespace {
-
-template <class List>
-std::optional<std::size_t> position_of(const List& list, Id id) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].id == id) return i;
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<std::size_t> first_selected_node(const Doc& doc, std::span<const Id> selection) {
     if (selection.empty()) return std::nullopt;

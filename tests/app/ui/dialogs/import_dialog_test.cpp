@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/ui/dialogs/import_dialog.h"
+#include "model/kind_names.h"
 #include "import/table_import.h"
 #include "model/ui_lang.h"
 #include "tests/app/headless_ui.h"
@@ -36,7 +37,7 @@ TEST_F(ImportDialogTexts, ColumnLettersNamesCountsAndCells) {
               (std::vector<std::string>{"Column A", "Column B", "Column C", "Column D"}));
     UI_LANG = 0;
     EXPECT_EQ(import_column_names(rows, 0)[0], "Spalte A");
-    EXPECT_STREQ(import_kind_name(DiagramKind::Mind), "Mindmap");
+    EXPECT_STREQ(kind_display_name(DiagramKind::Mind), "Mindmap");
     UI_LANG = 1;
     EXPECT_EQ(preview_cell_text(std::string(40, 'x')), std::string(28, 'x'));
     EXPECT_EQ(preview_cell_text("äöü"), "äöü");
