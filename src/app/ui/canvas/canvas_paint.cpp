@@ -118,7 +118,11 @@ const NodeLod& node_lod(const SceneNode& s, bool convex, float merge, float tol)
     while (lod.outline.size() > 3 && std::abs(lod.outline.back().x - lod.outline.front().x) < merge &&
            std::abs(lod.outline.back().y - lod.outline.front().y) < merge)
         lod.outline.pop_back();
+    lod.stroke.clear();
+    const std::size_t merged = lod.outline.size();
+    if (tol > 0.0f) lod.stroke = lod.outline;
     simplify_polyline(lod.outline, tol, true);
+    if (lod.outline.size() == merged) lod.stroke = Polygon{};
     float area = 0.0f;
     for (std::size_t i = 0; i < lod.outline.size(); ++i) {
         const Vec2 a = lod.outline[i], b = lod.outline[(i + 1) % lod.outline.size()];
@@ -187,11 +191,13 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
     } else if (width > 0.0f && !stroke.transparent() && pts.size() >= 2 && all_finite(std::span<const ImVec2>(pts))) {
         // Thin strokes show their joins: the outline keeps its merged points.
         std::vector<ImVec2>* line = &pts;
-        if (tol > 0.0f) {
-            to_screen(view, s.outline, merge, true, scratch.b);
+        if (!lod.stroke.empty()) {
             scratch.im_line.clear();
-            for (Vec2 p : scratch.b) scratch.im_line.push_back({p.x, p.y});
-            line = &scratch.im_line;
+            for (Vec2 p : lod.stroke) {
+                const Vec2 q = view.to_screen(p);
+                scratch.im_line.push_back({q.x, q.y});
+            }
+            if (all_finite(std::span<const ImVec2>(scratch.im_line))) line = &scratch.im_line;
         }
         painter.list->AddPolyline(line->data(), static_cast<int>(line->size()), to_draw_color(stroke),
                                   ImDrawFlags_Closed, width);

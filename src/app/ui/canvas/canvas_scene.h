@@ -37,6 +37,9 @@ struct NodeLod {
     Polygon outline;
     std::vector<std::array<std::uint32_t, 3>> triangles;  // concave shapes only
     bool reversed = false;  // clockwise on the screen after reversing
+    // The merged outline before simplifying, for the stroke; empty when
+    // simplifying dropped nothing (the stroke then follows `outline`).
+    Polygon stroke;
 };
 
 struct SceneNode {
