@@ -26,8 +26,9 @@ void grow(WideRect& box, double lo_x, double lo_y, double hi_x, double hi_y) {
     box.max_y = high(box.max_y, hi_y);
 }
 
-template <class Counts>
-std::optional<WideRect> extent_of(const Doc& doc, Counts counts) {
+// route_of(i, edge, scratch) gives the connector's route or null.
+template <class Counts, class RouteOf>
+std::optional<WideRect> extent_of(const Doc& doc, Counts counts, RouteOf route_of) {
     std::optional<WideRect> box;
     for (const Node& n : doc.nodes) {
         if (!counts(n.id)) continue;
@@ -38,12 +39,13 @@ std::optional<WideRect> extent_of(const Doc& doc, Counts counts) {
     }
     // Route points only widen a box that nodes started.
     if (!box) return box;
-    const NodeIndex index(doc.nodes);
-    for (const Edge& e : doc.edges) {
+    std::optional<Route> scratch;
+    for (std::size_t i = 0; i < doc.edges.size(); ++i) {
+        const Edge& e = doc.edges[i];
         if (!counts(e.from) || !counts(e.to)) continue;
-        const auto route = edge_route(doc, index, e);
-        if (!route) continue;
-        for (const Vec2 p : *route) {
+        const std::optional<Route>* route = route_of(i, e, scratch);
+        if (!route || !*route) continue;
+        for (const Vec2 p : **route) {
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
             grow(*box, double{p.x} - ROUTE_POINT_PAD, double{p.y} - ROUTE_POINT_PAD,
                  double{p.x} + ROUTE_POINT_PAD, double{p.y} + ROUTE_POINT_PAD);
@@ -64,15 +66,30 @@ std::optional<Rect> narrowed(const std::optional<WideRect>& box) {
                 {to_float_range(box->max_x), to_float_range(box->max_y)}};
 }
 
+auto routed(const Doc& doc, const NodeIndex& index) {
+    return [&doc, &index](std::size_t, const Edge& e, std::optional<Route>& scratch) {
+        scratch = edge_route(doc, index, e);
+        return &scratch;
+    };
+}
+
 }  // namespace
 
 std::optional<WideRect> diagram_extent(const Doc& doc) {
-    return extent_of(doc, [](Id) { return true; });
+    const NodeIndex index(doc.nodes);
+    return extent_of(doc, [](Id) { return true; }, routed(doc, index));
 }
 
 std::optional<WideRect> diagram_extent(const Doc& doc, std::span<const Id> ids) {
     const std::unordered_set<Id> listed(ids.begin(), ids.end());
-    return extent_of(doc, [&listed](Id id) { return listed.contains(id); });
+    const NodeIndex index(doc.nodes);
+    return extent_of(doc, [&listed](Id id) { return listed.contains(id); }, routed(doc, index));
+}
+
+std::optional<WideRect> diagram_extent(const Doc& doc,
+                                       const std::function<const std::optional<Route>*(std::size_t)>& route_of) {
+    return extent_of(doc, [](Id) { return true; },
+                     [&](std::size_t i, const Edge&, std::optional<Route>&) { return route_of(i); });
 }
 
 std::optional<Rect> diagram_bounds(const Doc& doc) { return narrowed(diagram_extent(doc)); }

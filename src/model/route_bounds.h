@@ -2,11 +2,13 @@
 // Measurements built on connector routes: the box of a whole drawing (or of
 // some nodes with the connectors among them) and the box of a connector label.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "model/geom.h"
+#include "model/routes.h"
 #include "model/types.h"
 
 namespace corv {
@@ -26,6 +28,11 @@ struct WideRect {
 // Route points that are not finite (their float arithmetic overflowed) are
 // left out.
 std::optional<WideRect> diagram_extent(const Doc& doc);
+
+// The same from routes found before: route_of(i) points to the route of
+// doc.edges[i] as edge_route gives it.
+std::optional<WideRect> diagram_extent(const Doc& doc,
+                                       const std::function<const std::optional<Route>*(std::size_t)>& route_of);
 
 // Only the nodes whose id is listed and the connectors with both ends listed;
 // none when no node is listed (an empty list included).

@@ -329,7 +329,8 @@ void canvas_ui(AppState& app, const Rect& area) {
     update_canvas_rect(view, area);
     if (!app.text_edit.running()) release_text_editor_focus();
     const CanvasResponse response = canvas_widget(app.canvas_id, area, text_editor_field_rect(app));
-    fit_step(view, app.doc);
+    // The scene holds every route already.
+    fit_step(view, [&app] { return scene_extent(canvas_scene(app.doc)); });
 
     // 4. Background; everything below is clipped to the canvas.
     ImDrawList& list = *ImGui::GetWindowDrawList();

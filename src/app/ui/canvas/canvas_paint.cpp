@@ -5,7 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "app/ui/canvas/cover_mask.h"
+#include "app/ui/canvas/node_lod.h"
 #include "app/ui/canvas/paint_doc.h"
+#include "model/run_pieces.h"
 #include "model/triangulate.h"
 
 namespace corv {
@@ -101,39 +104,6 @@ void paint_edge_at(Painter& painter, const Edge& e, const SceneEdge& s, const Vi
     if (st.arrow_start) arrow(painter, view, route[0], route[1], st.width, col);
 }
 
-// Points closer than `merge` (document units, per axis) to the last kept
-// one dropped, and the last ones closer than that to the first.
-const NodeLod& node_lod(const SceneNode& s, bool convex, float merge, float tol) {
-    NodeLod& lod = s.lod;
-    // `tol` follows from the zoom as `merge` does, for a node of a given size.
-    if (lod.merge == merge) return lod;
-    lod.merge = merge;
-    lod.outline.clear();
-    for (Vec2 p : s.outline) {
-        if (!lod.outline.empty() && std::abs(p.x - lod.outline.back().x) < merge &&
-            std::abs(p.y - lod.outline.back().y) < merge)
-            continue;
-        lod.outline.push_back(p);
-    }
-    while (lod.outline.size() > 3 && std::abs(lod.outline.back().x - lod.outline.front().x) < merge &&
-           std::abs(lod.outline.back().y - lod.outline.front().y) < merge)
-        lod.outline.pop_back();
-    lod.stroke.clear();
-    const std::size_t merged = lod.outline.size();
-    if (tol > 0.0f) lod.stroke = lod.outline;
-    simplify_polyline(lod.outline, tol, true);
-    if (lod.outline.size() == merged) lod.stroke = Polygon{};
-    float area = 0.0f;
-    for (std::size_t i = 0; i < lod.outline.size(); ++i) {
-        const Vec2 a = lod.outline[i], b = lod.outline[(i + 1) % lod.outline.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    lod.reversed = area < 0.0f;
-    if (lod.reversed) std::reverse(lod.outline.begin(), lod.outline.end());
-    lod.triangles = convex ? std::vector<Triangle>{} : ear_clip_triangles(lod.outline);
-    return lod;
-}
-
 bool all_finite(std::span<const ImVec2> pts) {
     for (ImVec2 p : pts)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -157,15 +127,26 @@ void fill_lod(Painter& painter, const NodeLod& lod, std::span<const ImVec2> pts,
         for (std::uint32_t i : t) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
 }
 
+// Screen points.
+float simplify_tolerance(const Painter& painter, const Node& node, const ViewTransform& view) {
+    return small_on_screen(node.w, node.h, view.zoom, painter.pixels_per_point)
+               ? LOD_DEVIATION_PIXELS / painter.pixels_per_point
+               : 0.0f;
+}
+
+const NodeLod& lod_at(const Painter& painter, const Node& node, const SceneNode& s, const ViewTransform& view) {
+    return node_lod(s, is_fan_shape(node.shape), merge_distance(painter) / view.zoom,
+                    simplify_tolerance(painter, node, view) / view.zoom);
+}
+
 void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const ViewTransform& view,
                    bool draw_text, Scratch& scratch) {
     const Style& st = node.style;
     const float merge = merge_distance(painter);
     const bool convex = is_fan_shape(node.shape);
     const PaintColor fill = premultiply(st.fill);
-    const bool small = small_on_screen(node.w, node.h, view.zoom, painter.pixels_per_point);
-    const float tol = small ? LOD_DEVIATION_PIXELS / painter.pixels_per_point : 0.0f;  // screen points
-    const NodeLod& lod = node_lod(s, convex, merge / view.zoom, tol / view.zoom);
+    const float tol = simplify_tolerance(painter, node, view);
+    const NodeLod& lod = lod_at(painter, node, s, view);
     std::vector<ImVec2>& pts = scratch.im;
     pts.clear();
     for (Vec2 p : lod.outline) {
@@ -222,6 +203,200 @@ void paint_node_at(Painter& painter, const Node& node, const SceneNode& s, const
                    node.shape == Shape::Person);
 }
 
+// Culling what later nodes hide. A node's fill is opaque more than half a
+// point (the inner half of the toolkit's anti-aliased rim) inside the
+// outline it is filled with, and a little more for rounding.
+constexpr float COVER_INSET = 0.55f;  // screen points
+constexpr float ROUNDING_INSET = 0.05f;
+// Below this, or when the nodes in view cover less than this many times
+// the clip's area, looking for hidden elements costs more than it saves.
+constexpr std::size_t HIDDEN_CULL_MIN_NODES = 2000;
+constexpr double HIDDEN_CULL_MIN_OVERLAP = 2.0;
+
+Rect screen_box(const Node& n, const ViewTransform& view) {
+    const Vec2 a = view.to_screen(Vec2{n.x, n.y});
+    const Vec2 b = view.to_screen(Vec2{n.x + n.w, n.y + n.h});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+Rect grow(const Rect& r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
+
+bool tiny_on_screen(const Node& n, const Rect& box, float lod) {
+    return box.width() < lod && box.height() < lod && n.shape != Shape::Text;
+}
+
+// What a node's fill surely paints over, opaque, on the screen.
+std::optional<Rect> node_cover(const Painter& painter, const Node& n, const SceneNode& s, const Rect& box,
+                               const ViewTransform& view, float lod) {
+    if (tiny_on_screen(n, box, lod)) {
+        // One rectangle without a rim.
+        if (lod_node_color(n, view.zoom).a != 255) return std::nullopt;
+        return grow(box, -ROUNDING_INSET);
+    }
+    if (premultiply(n.style.fill).a != 255) return std::nullopt;
+    lod_at(painter, n, s, view);
+    const std::optional<Rect> core = lod_core(s, node_box(n), is_fan_shape(n.shape));
+    if (!core) return std::nullopt;
+    const Rect c = view.to_screen(*core);
+    return grow({{std::min(c.min.x, c.max.x), std::min(c.min.y, c.max.y)}, {std::max(c.min.x, c.max.x), std::max(c.min.y, c.max.y)}},
+                -COVER_INSET);
+}
+
+// A draw list to try painting an element in, clipped as the real one, to
+// see where its triangles would go: a triangle only changes the pixels whose
+// centres lie inside it.
+class TrialList {
+public:
+    explicit TrialList(const ImDrawList& like) : like_(like), list_(like._Data) {}
+
+    Painter begin(const Painter& real) {
+        list_._ResetForNewFrame();
+        list_.Flags = like_.Flags;
+        list_.PushClipRect(like_.GetClipRectMin(), like_.GetClipRectMax(), false);
+        list_.PushTextureID(like_._CmdHeader.TextureId);
+        return Painter{&list_, nullptr, real.pixels_per_point};
+    }
+
+    // The box of every vertex painted; none when nothing was.
+    std::optional<Rect> bounds() const {
+        if (list_.VtxBuffer.Size == 0) return std::nullopt;
+        Rect r{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+        for (const ImDrawVert& v : list_.VtxBuffer) {
+            r.min.x = std::min(r.min.x, v.pos.x), r.min.y = std::min(r.min.y, v.pos.y);
+            r.max.x = std::max(r.max.x, v.pos.x), r.max.y = std::max(r.max.y, v.pos.y);
+        }
+        return r;
+    }
+
+    // Whether the box of every triangle painted lies under the mask.
+    bool hidden_by(const CoverMask& mask) const {
+        for (const ImDrawCmd& cmd : list_.CmdBuffer)
+            for (unsigned k = 0; k + 2 < cmd.ElemCount; k += 3) {
+                Rect r{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+                for (unsigned c = 0; c < 3; ++c) {
+                    const ImVec2 p = list_.VtxBuffer[static_cast<int>(cmd.VtxOffset + list_.IdxBuffer[static_cast<int>(cmd.IdxOffset + k + c)])].pos;
+                    r.min.x = std::min(r.min.x, p.x), r.min.y = std::min(r.min.y, p.y);
+                    r.max.x = std::max(r.max.x, p.x), r.max.y = std::max(r.max.y, p.y);
+                }
+                if (!mask.covered(r)) return false;
+            }
+        return true;
+    }
+
+private:
+    const ImDrawList& like_;
+    ImDrawList list_;
+};
+
+// A node at its level of detail: below LOD_NODE_PIXELS one rectangle.
+void paint_scene_node(Painter& painter, const Node& n, const SceneNode& s, const ViewTransform& view,
+                      const Rect& box, bool draw_text, Scratch& scratch) {
+    if (tiny_on_screen(n, box, LOD_NODE_PIXELS / painter.pixels_per_point)) {
+        const PaintColor c = lod_node_color(n, view.zoom);
+        if (!c.transparent()) fill_rect(*painter.list, box, to_draw_color(c));
+        // Text is not bound to its box: large text on a tiny node still reads.
+        if (draw_text)
+            paint_text(painter, view, n.text, s.text_box, n.style.font_size, n.style.bold, premultiply(n.style.text),
+                       n.shape == Shape::Person);
+        return;
+    }
+    paint_node_at(painter, n, s, view, draw_text, scratch);
+}
+
+// Pieces of work for the threads that try elements out.
+constexpr std::size_t TRIAL_PIECE = 2048;
+
+// Where painting each node in view would reach and what its fill surely
+// covers, found on several threads. A node whose text is drawn in glyphs
+// (which only the painting thread may lay out) gets no reach: it always
+// shows.
+struct NodeTrial {
+    bool in_view = false;
+    bool paints = false;
+    std::optional<Rect> reach;  // with `paints`: none when it always shows
+    std::optional<Rect> cover;
+};
+
+std::vector<NodeTrial> try_nodes(const Painter& painter, const CanvasScene& scene, const ViewTransform& view,
+                                 const std::optional<std::vector<std::uint32_t>>& nodes) {
+    const Doc& doc = scene.doc;
+    const std::size_t count = nodes ? nodes->size() : doc.nodes.size();
+    const Rect clip = painter.clip();
+    const float lod = LOD_NODE_PIXELS / painter.pixels_per_point;
+    std::vector<NodeTrial> out(count);
+    run_pieces((count + TRIAL_PIECE - 1) / TRIAL_PIECE, worker_threads(), [&](std::size_t piece) {
+        TrialList trial(*painter.list);
+        Scratch scratch;
+        for (std::size_t k = piece * TRIAL_PIECE; k < std::min(count, (piece + 1) * TRIAL_PIECE); ++k) {
+            const std::uint32_t i = nodes ? (*nodes)[k] : static_cast<std::uint32_t>(k);
+            const Node& n = doc.nodes[i];
+            const Rect box = screen_box(n, view);
+            NodeTrial& t = out[k];
+            t.in_view = reaches_into(grow(box, NODE_CULL_MARGIN), clip);
+            if (!t.in_view) continue;
+            const bool glyphs = !text_paints_nothing(n.text) && !(n.style.font_size * view.zoom < TEXT_BAR_BELOW);
+            if (glyphs) {
+                t.paints = true;
+            } else {
+                Painter p = trial.begin(painter);
+                paint_scene_node(p, n, scene.nodes[i], view, box, true, scratch);
+                t.reach = trial.bounds();
+                t.paints = t.reach.has_value();
+            }
+            t.cover = node_cover(painter, n, scene.nodes[i], box, view, lod);
+        }
+    });
+    return out;
+}
+
+void cull_hidden_elements(const Painter& painter, const CanvasScene& scene, const ViewTransform& view,
+                          const std::optional<std::vector<std::uint32_t>>& nodes,
+                          const std::optional<std::vector<std::uint32_t>>& edges,
+                          std::optional<std::vector<std::uint32_t>>& shown_nodes,
+                          std::optional<std::vector<std::uint32_t>>& shown_edges) {
+    const Doc& doc = scene.doc;
+    const Rect clip = painter.clip();
+    const std::size_t node_count = nodes ? nodes->size() : doc.nodes.size();
+    if (node_count < HIDDEN_CULL_MIN_NODES) return;
+    double area = 0.0;
+    for (std::size_t k = 0; k < node_count; ++k) {
+        const Node& n = doc.nodes[nodes ? (*nodes)[k] : k];
+        area += std::abs(static_cast<double>(n.w) * n.h);
+    }
+    const double zoom = view.zoom;
+    if (!(area * zoom * zoom >= HIDDEN_CULL_MIN_OVERLAP * static_cast<double>(clip.width()) * clip.height())) return;
+
+    const std::vector<NodeTrial> trials = try_nodes(painter, scene, view, nodes);
+    CoverMask mask(clip, painter.pixels_per_point);
+    std::vector<std::uint32_t> shown;
+    for (std::size_t k = node_count; k-- > 0;) {
+        const NodeTrial& t = trials[k];
+        if (!t.in_view || !t.paints || (t.reach && mask.covered(*t.reach))) continue;
+        shown.push_back(nodes ? (*nodes)[k] : static_cast<std::uint32_t>(k));
+        if (t.cover) mask.cover(*t.cover);
+    }
+    std::reverse(shown.begin(), shown.end());
+    shown_nodes = std::move(shown);
+
+    // Connectors lie beneath every node.
+    const std::size_t edge_count = edges ? edges->size() : doc.edges.size();
+    std::vector<std::uint8_t> hidden(edge_count, 0);
+    run_pieces((edge_count + TRIAL_PIECE - 1) / TRIAL_PIECE, worker_threads(), [&](std::size_t piece) {
+        TrialList trial(*painter.list);
+        Scratch scratch;
+        for (std::size_t k = piece * TRIAL_PIECE; k < std::min(edge_count, (piece + 1) * TRIAL_PIECE); ++k) {
+            const std::uint32_t i = edges ? (*edges)[k] : static_cast<std::uint32_t>(k);
+            Painter p = trial.begin(painter);
+            paint_edge_at(p, doc.edges[i], scene.edges[i], view, std::nullopt, clip, scratch);
+            hidden[k] = trial.hidden_by(mask);
+        }
+    });
+    std::vector<std::uint32_t> lines;
+    for (std::size_t k = 0; k < edge_count; ++k)
+        if (!hidden[k]) lines.push_back(edges ? (*edges)[k] : static_cast<std::uint32_t>(k));
+    shown_edges = std::move(lines);
+}
+
 void paint_label(Painter& painter, const Edge& edge, const Rect& box, const ViewTransform& view,
                  float radius, const Rect& clip) {
     const Rect s = view.to_screen(box);
@@ -266,7 +441,7 @@ void paint_scene_edge(Painter& painter, const CanvasScene& scene, std::size_t ed
 }
 
 void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform& view,
-                 std::optional<Id> text_skipped, std::optional<Id> label_skipped) {
+                 std::optional<Id> text_skipped, std::optional<Id> label_skipped, bool cull_hidden) {
     if (!view.usable()) return;
     const Doc& doc = scene.doc;
     const Rect clip = painter.clip();
@@ -290,11 +465,18 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
         }
     };
 
+    // Where many nodes pile up, most of them and of the connectors beneath
+    // them are hidden by the nodes painted over them: those are left out.
+    std::optional<std::vector<std::uint32_t>> shown_nodes, shown_edges;
+    if (cull_hidden) cull_hidden_elements(painter, scene, view, nodes, edges, shown_nodes, shown_edges);
+    const auto& painted_nodes = shown_nodes ? shown_nodes : nodes;
+    const auto& painted_edges = shown_edges ? shown_edges : edges;
+
     // Room for what a large view paints, taken at once: growing the lists
     // step by step copies them over and over. Untouched room costs no memory.
     {
-        const std::size_t n = nodes ? nodes->size() : doc.nodes.size();
-        const std::size_t e = edges ? edges->size() : doc.edges.size();
+        const std::size_t n = painted_nodes ? painted_nodes->size() : doc.nodes.size();
+        const std::size_t e = painted_edges ? painted_edges->size() : doc.edges.size();
         ImDrawList& list = *painter.list;
         const auto room = [](auto& v, std::size_t more) {
             const std::size_t want = static_cast<std::size_t>(v.Size) + more;
@@ -308,29 +490,15 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
     }
 
     Scratch scratch;
-    each(edges, doc.edges.size(), [&](std::size_t i) {
+    each(painted_edges, doc.edges.size(), [&](std::size_t i) {
         paint_edge_at(painter, doc.edges[i], scene.edges[i], view, std::nullopt, clip, scratch);
     });
 
-    const float lod = LOD_NODE_PIXELS / painter.pixels_per_point;
-    each(nodes, doc.nodes.size(), [&](std::size_t i) {
+    each(painted_nodes, doc.nodes.size(), [&](std::size_t i) {
         const Node& n = doc.nodes[i];
-        const Vec2 a = view.to_screen(Vec2{n.x, n.y});
-        const Vec2 b = view.to_screen(Vec2{n.x + n.w, n.y + n.h});
-        const Rect box{{a.x - NODE_CULL_MARGIN, a.y - NODE_CULL_MARGIN}, {b.x + NODE_CULL_MARGIN, b.y + NODE_CULL_MARGIN}};
-        if (!reaches_into(box, clip)) return;
-        if (std::abs(b.x - a.x) < lod && std::abs(b.y - a.y) < lod && n.shape != Shape::Text) {
-            const PaintColor c = lod_node_color(n, view.zoom);
-            if (!c.transparent())
-                fill_rect(*painter.list, {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}},
-                          to_draw_color(c));
-            // Text is not bound to its box: large text on a tiny node still reads.
-            if (!(text_skipped && *text_skipped == n.id))
-                paint_text(painter, view, n.text, scene.nodes[i].text_box, n.style.font_size, n.style.bold,
-                           premultiply(n.style.text), n.shape == Shape::Person);
-            return;
-        }
-        paint_node_at(painter, n, scene.nodes[i], view, !(text_skipped && *text_skipped == n.id), scratch);
+        const Rect box = screen_box(n, view);
+        if (!reaches_into(grow(box, NODE_CULL_MARGIN), clip)) return;
+        paint_scene_node(painter, n, scene.nodes[i], view, box, !(text_skipped && *text_skipped == n.id), scratch);
     });
 
     if (doc.edges.empty()) return;

@@ -33,8 +33,11 @@ inline constexpr float LOD_SHADOW_PIXELS = 0.25f;
 void paint_scene_edge(Painter& painter, const CanvasScene& scene, std::size_t edge,
                       const ViewTransform& view, std::optional<PaintColor> highlight);
 
+// Where many nodes pile up, nodes and connectors that the opaque fills of
+// nodes painted after them hide completely are left out (unless
+// `cull_hidden` is false): the pixels stay the same.
 void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform& view,
-                 std::optional<Id> text_skipped, std::optional<Id> label_skipped);
+                 std::optional<Id> text_skipped, std::optional<Id> label_skipped, bool cull_hidden = true);
 
 // The colour a node too small to show its shape is filled with: the fill,
 // mixed with the outline by the share of the box the outline would cover.

@@ -616,6 +616,10 @@ bool update_scene(CanvasScene& scene, const Doc& doc) {
     return true;
 }
 
+std::optional<WideRect> scene_extent(const CanvasScene& scene) {
+    return diagram_extent(scene.doc, [&scene](std::size_t i) { return &scene.edges[i].route; });
+}
+
 const CanvasScene& canvas_scene(const Doc& doc) {
     // Derived data only: it is checked against the document on every call.
     static CanvasScene scene;

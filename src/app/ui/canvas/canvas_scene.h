@@ -23,6 +23,7 @@
 #include "app/ui/canvas/view.h"
 #include "model/geom.h"
 #include "model/id_index.h"
+#include "model/route_bounds.h"
 #include "model/routes.h"
 #include "model/shape_geometry.h"
 #include "model/types.h"
@@ -40,6 +41,9 @@ struct NodeLod {
     // The merged outline before simplifying, for the stroke; empty when
     // simplifying dropped nothing (the stroke then follows `outline`).
     Polygon stroke;
+    // What lod_core found, once asked.
+    bool core_built = false;
+    std::optional<Rect> core;
 };
 
 struct SceneNode {
@@ -105,6 +109,9 @@ bool same_scene(const CanvasScene& a, const CanvasScene& b);
 
 // Brings `scene` up to date with `doc`; returns whether anything changed.
 bool update_scene(CanvasScene& scene, const Doc& doc);
+
+// diagram_extent of the scene's document, from its routes.
+std::optional<WideRect> scene_extent(const CanvasScene& scene);
 
 // The process's scene for the canvas, up to date with `doc`.
 const CanvasScene& canvas_scene(const Doc& doc);

@@ -24,15 +24,6 @@ std::vector<ImVec2> to_im(std::span<const Vec2> points) {
     return out;
 }
 
-bool is_blank(std::string_view s) {
-    const auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    for (char c : s)
-        if (!space(c)) return false;
-    return true;
-}
-
 // Twice the signed area; positive runs clockwise on the screen (y down).
 float signed_area2(std::span<const Vec2> pts) {
     float s = 0.0f;
@@ -165,11 +156,20 @@ void fill_polygon(Painter& painter, std::span<const Vec2> points, PaintColor col
         for (std::uint32_t i : t) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
 }
 
+bool text_paints_nothing(std::string_view s) {
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    for (char c : s)
+        if (!space(c)) return false;
+    return true;
+}
+
 void paint_text(Painter& painter, const ViewTransform& view, std::string_view text, const Rect& box,
                 float font_size, bool bold, PaintColor color, bool left_align) {
-    if (!view.usable() || is_blank(text)) return;
+    if (!view.usable() || text_paints_nothing(text)) return;
     const float s = font_size * view.zoom;
-    if (s < 2.0f) {
+    if (s < TEXT_BAR_BELOW) {
         const PaintColor bar = fade(color, 0.35f);
         if (bar.transparent()) return;
         fill_rect(*painter.list, text_bar_rect(view, box, font_size), to_draw_color(bar));

@@ -57,7 +57,11 @@ void fill_polygon(Painter& painter, std::span<const Vec2> points, PaintColor col
 // (wrapped_text_cache); only lines that reach into the clip rectangle are
 // laid out, a long line only where it is in view, and one text draws at most
 // MAX_TEXT_BYTES_DRAWN bytes.
+// A text smaller than TEXT_BAR_BELOW on the screen (points) is drawn as
+// its bar (text_bar_rect); one of white space only not at all.
 inline constexpr std::size_t MAX_TEXT_BYTES_DRAWN = std::size_t{1} << 20;
+inline constexpr float TEXT_BAR_BELOW = 2.0f;
+bool text_paints_nothing(std::string_view text);
 void paint_text(Painter& painter, const ViewTransform& view, std::string_view text, const Rect& box,
                 float font_size, bool bold, PaintColor color, bool left_align);
 

@@ -51,9 +51,13 @@ void update_canvas_rect(View& view, const Rect& canvas) {
 }
 
 void fit_step(View& view, const Doc& doc) {
+    fit_step(view, [&doc] { return diagram_extent(doc); });
+}
+
+void fit_step(View& view, const std::function<std::optional<WideRect>()>& extent) {
     // A pending fit waits for a canvas that was drawn.
     if (!view.fit_request || !is_finite(view.canvas_rect)) return;
-    fit_view(view, diagram_extent(doc));
+    fit_view(view, extent());
     view.fit_request = false;
 }
 

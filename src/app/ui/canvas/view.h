@@ -2,6 +2,7 @@
 // The one view through which the canvas shows the document: a pan offset
 // and a zoom mapping document units to screen points inside canvas_rect.
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -37,7 +38,9 @@ void update_canvas_rect(View& view, const Rect& canvas);
 
 // Fits the whole drawing into the canvas when a fit was asked for, then drops
 // the request. Waits while the canvas has never been drawn.
+// The drawing's box is asked for only then.
 void fit_step(View& view, const Doc& doc);
+void fit_step(View& view, const std::function<std::optional<WideRect>()>& extent);
 
 // Centres the box in the canvas at the largest zoom (at most FIT_MAX_ZOOM)
 // that shows it whole; without a box (or one that is not finite), zoom 1

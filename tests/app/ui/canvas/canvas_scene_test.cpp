@@ -367,6 +367,14 @@ TEST(IncrementalScene, EqualsAFreshSceneAfterRandomEdits) {
             update_scene(s, d);
             const CanvasScene fresh = build_scene(d);
             ASSERT_TRUE(same_scene(s, fresh)) << seed << " step " << step << ": " << what;
+            if (step % 10 == 0) {
+                // Bit for bit, NaN bounds included.
+                const std::optional<WideRect> a = scene_extent(s), b = diagram_extent(d);
+                ASSERT_EQ(a.has_value(), b.has_value()) << seed << " step " << step;
+                if (a) {
+                    ASSERT_EQ(std::memcmp(&*a, &*b, sizeof(WideRect)), 0) << seed << " step " << step;
+                }
+            }
             // The painters are not asked to cope with coordinates that are
             // not numbers here; the scene comparison above covers them.
             const bool numbers = std::all_of(d.nodes.begin(), d.nodes.end(), [](const Node& n) {
