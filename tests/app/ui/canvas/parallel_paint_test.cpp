@@ -123,7 +123,7 @@ struct PieceContent {
     bool clip = false;       // pieces push clip rectangles (intersecting and not)
     bool texture = false;    // odd pieces draw with another texture
     bool channels = false;   // pieces paint through channels of their own list
-    bool callback = false;   // the middle piece adds a callback
+    bool callback = false;   // the middle and the last piece add a callback
 };
 
 void paint_piece(const PieceContent& pc, std::size_t pieces, std::size_t k, ImDrawList& l) {
@@ -147,7 +147,7 @@ void paint_piece(const PieceContent& pc, std::size_t pieces, std::size_t k, ImDr
     } else {
         s.paint(l, pc.channels ? pc.shapes - pc.shapes / 2 : pc.shapes);
     }
-    if (pc.callback && k == pieces / 2) l.AddCallback(marker, &marker_data);
+    if (pc.callback && (k == pieces / 2 || k == pieces - 1)) l.AddCallback(marker, &marker_data);
     if (pc.texture && k % 2 == 1) l.PopTextureID();
     if (pc.channels) l.ChannelsMerge();
 }
@@ -165,7 +165,9 @@ struct Case {
 
 void prepare_target(ImDrawList& l, Before before) {
     l._ResetForNewFrame();
-    if (before == Before::NoVtxOffset) l.Flags &= ~ImDrawListFlags_AllowVtxOffset;
+    // A target may paint with flags and a fringe of its own.
+    if (before == Before::NoVtxOffset) l.Flags &= ~(ImDrawListFlags_AllowVtxOffset | ImDrawListFlags_AntiAliasedFill);
+    if (before == Before::ClipAndTexture) l._FringeScale = 0.5f;
     l.PushClipRectFullScreen();
     Shapes s{99};
     switch (before) {
@@ -233,6 +235,10 @@ TEST_P(ParallelPaintCases, DrawsWhatSerialPaintingDraws) {
         prepare_target(parallel, c.before);
         painter.paint(parallel, c.pieces, c.threads, paint);
         expect_same_drawing(serial, parallel);
+        // Below the vertex limit the pieces follow on in the target's commands.
+        if (serial.VtxBuffer.Size < (1 << 16)) {
+            EXPECT_EQ(parallel.CmdBuffer.Size, serial.CmdBuffer.Size);
+        }
     }
     EXPECT_EQ(parallel._CmdHeader.ClipRect.x, serial._CmdHeader.ClipRect.x);
     EXPECT_EQ(parallel._CmdHeader.TextureId, serial._CmdHeader.TextureId);
@@ -258,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NearTheVertexLimit", 5, 4, Before::NearLimit, {100, 4}},
         Case{"ClipRectsInsidePieces", 7, 4, Before::Content, {300, 0, true}},
         Case{"ClipAndTextureOfTheTarget", 5, 4, Before::ClipAndTexture, {150, 0, true, true}},
-        Case{"TexturesAndCallback", 5, 4, Before::Content, {90, 0, false, true, false, true}},
+        Case{"TexturesAndCallbacks", 6, 4, Before::Content, {90, 0, false, true, false, true}},
         Case{"ChannelsInsidePieces", 4, 4, Before::Content, {200, 0, false, false, true}},
         Case{"WithoutVtxOffset", 8, 4, Before::NoVtxOffset, {150, 0, true}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
