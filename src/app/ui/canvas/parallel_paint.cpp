@@ -1,13 +1,14 @@
 #include "app/ui/canvas/parallel_paint.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace corv {
 
 namespace {
 
-// Below this many bytes to copy, starting threads costs more than it saves.
-constexpr std::size_t PARALLEL_COPY_BYTES = std::size_t{2} << 20;
+// Starting a thread costs about what copying this much does.
+constexpr std::size_t COPY_BYTES_PER_THREAD = std::size_t{2} << 20;
 // A kept list may hold this much beyond what it used before it is shrunk.
 constexpr std::size_t SLACK_BYTES = std::size_t{1} << 20;
 
@@ -76,7 +77,7 @@ void place(ImDrawList& target, const ImDrawCmd& from, unsigned vtx_offset, unsig
 std::size_t ParallelPainter::kept_bytes() const {
     std::size_t sum = 0;
     for (const Piece& p : pool_)
-        if (p.list) sum += held_bytes(*p.list);
+        if (p.own) sum += held_bytes(p.own->list);
     return sum;
 }
 
@@ -84,13 +85,13 @@ void ParallelPainter::prepare(std::size_t pieces) {
     if (pool_.size() < pieces) pool_.resize(pieces);
     for (std::size_t k = 0; k < pieces; ++k) {
         Piece& p = pool_[k];
-        if (!p.list) p.list = std::make_unique<ImDrawList>(nullptr);
+        if (!p.own) p.own = std::make_unique<OwnList>();
     }
 }
 
 ImDrawList& ParallelPainter::start_piece(const ImDrawList& target, std::size_t k) {
     Piece& p = pool_[k];
-    ImDrawList& l = *p.list;
+    ImDrawList& l = p.own->list;
     l._Data = target._Data;
     l._ResetForNewFrame();
     // Reserved where it paints, so that a big piece neither grows step by
@@ -112,7 +113,7 @@ void ParallelPainter::append(ImDrawList& target, std::size_t pieces, unsigned th
     // What may throw comes first, so that a failure leaves the target as it was.
     for (std::size_t k = 0; k < pieces; ++k) {
         Piece& p = pool_[k];
-        ImDrawList& l = *p.list;
+        ImDrawList& l = p.own->list;
         if (l._Splitter._Count > 1) l.ChannelsMerge();
         p.runs.clear();
         p.runs.reserve(static_cast<std::size_t>(l.CmdBuffer.Size));
@@ -135,7 +136,7 @@ void ParallelPainter::append(ImDrawList& target, std::size_t pieces, unsigned th
     bool placed = false;
     for (std::size_t k = 0; k < pieces; ++k) {
         Piece& p = pool_[k];
-        const ImDrawList& l = *p.list;
+        const ImDrawList& l = p.own->list;
         p.vtx_dst = vtx;
         for (int i = 0; i < l.CmdBuffer.Size; ++i) {
             const ImDrawCmd& c = l.CmdBuffer[i];
@@ -169,7 +170,7 @@ void ParallelPainter::append(ImDrawList& target, std::size_t pieces, unsigned th
     target.IdxBuffer.resize(static_cast<int>(idx));
     const auto copy = [&](std::size_t k) {
         const Piece& p = pool_[k];
-        const ImDrawList& l = *p.list;
+        const ImDrawList& l = p.own->list;
         if (l.VtxBuffer.Size > 0)
             std::memcpy(target.VtxBuffer.Data + p.vtx_dst, l.VtxBuffer.Data,
                         static_cast<std::size_t>(l.VtxBuffer.Size) * sizeof(ImDrawVert));
@@ -184,8 +185,9 @@ void ParallelPainter::append(ImDrawList& target, std::size_t pieces, unsigned th
             }
         }
     };
-    if (bytes >= PARALLEL_COPY_BYTES)
-        run_pieces(pieces, threads, copy);
+    const std::size_t copiers = std::min<std::size_t>(threads, bytes / COPY_BYTES_PER_THREAD);
+    if (copiers > 1)
+        run_pieces(pieces, static_cast<unsigned>(copiers), copy);
     else
         for (std::size_t k = 0; k < pieces; ++k) copy(k);
 
@@ -204,8 +206,8 @@ void ParallelPainter::append(ImDrawList& target, std::size_t pieces, unsigned th
 void ParallelPainter::trim(std::size_t pieces) {
     for (std::size_t k = 0; k < pool_.size(); ++k) {
         Piece& p = pool_[k];
-        if (!p.list) continue;
-        ImDrawList& l = *p.list;
+        if (!p.own) continue;
+        ImDrawList& l = p.own->list;
         if (k >= pieces) {
             l.CmdBuffer.resize(0);
             l.IdxBuffer.resize(0);

@@ -72,8 +72,13 @@ private:
     struct Run {
         unsigned src, dst, count, delta;
     };
+    // Threads write the header of their list with every primitive: lists
+    // sharing a cache line would slow each other down.
+    struct alignas(128) OwnList {
+        ImDrawList list{nullptr};
+    };
     struct Piece {
-        std::unique_ptr<ImDrawList> list;
+        std::unique_ptr<OwnList> own;
         std::vector<Run> runs;
         std::vector<unsigned> block_ends;  // per command: where its vertex block ends
         unsigned vtx_dst = 0;
