@@ -124,11 +124,13 @@ struct PieceContent {
     bool texture = false;    // odd pieces draw with another texture
     bool channels = false;   // pieces paint through channels of their own list
     bool callback = false;   // the middle and the last piece add a callback
+    bool full_screen = false;  // pieces paint inside the full-screen clip rectangle
 };
 
 void paint_piece(const PieceContent& pc, std::size_t pieces, std::size_t k, ImDrawList& l) {
     if (pc.empty_every > 0 && k % static_cast<std::size_t>(pc.empty_every) == 0) return;
     Shapes s{static_cast<std::uint32_t>(k * 7919 + 1)};
+    if (pc.full_screen) l.PushClipRectFullScreen();
     if (pc.channels) {
         l.ChannelsSplit(2);
         l.ChannelsSetCurrent(1);
@@ -150,10 +152,11 @@ void paint_piece(const PieceContent& pc, std::size_t pieces, std::size_t k, ImDr
     if (pc.callback && (k == pieces / 2 || k == pieces - 1)) l.AddCallback(marker, &marker_data);
     if (pc.texture && k % 2 == 1) l.PopTextureID();
     if (pc.channels) l.ChannelsMerge();
+    if (pc.full_screen) l.PopClipRect();
 }
 
 // How the target stands before the pieces are appended.
-enum class Before { Fresh, Content, PastVtxOffset, NearLimit, ClipAndTexture, NoVtxOffset };
+enum class Before { Fresh, Content, PastVtxOffset, NearLimit, ClipAndTexture, NoVtxOffset, UnusedClip };
 
 struct Case {
     const char* name;
@@ -183,6 +186,11 @@ void prepare_target(ImDrawList& l, Before before) {
         s.paint(l, 20);
         l.PushClipRect(ImVec2(20, 30), ImVec2(700, 500), false);
         l.PushTextureID(reinterpret_cast<ImTextureID>(std::intptr_t{3}));
+        break;
+    case Before::UnusedClip:
+        // A clip rectangle pushed with nothing drawn in it yet.
+        s.paint(l, 20);
+        l.PushClipRect(ImVec2(50, 50), ImVec2(400, 300), false);
         break;
     }
 }
@@ -266,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ClipAndTextureOfTheTarget", 5, 4, Before::ClipAndTexture, {150, 0, true, true}},
         Case{"TexturesAndCallbacks", 6, 4, Before::Content, {90, 0, false, true, false, true}},
         Case{"ChannelsInsidePieces", 4, 4, Before::Content, {200, 0, false, false, true}},
+        Case{"BackToTheClipBeforeAnUnusedOne", 4, 4, Before::UnusedClip, {60, 0, false, false, false, false, true}},
         Case{"WithoutVtxOffset", 8, 4, Before::NoVtxOffset, {150, 0, true}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
