@@ -156,7 +156,7 @@ void paint_piece(const PieceContent& pc, std::size_t pieces, std::size_t k, ImDr
 }
 
 // How the target stands before the pieces are appended.
-enum class Before { Fresh, Content, PastVtxOffset, NearLimit, ClipAndTexture, NoVtxOffset, UnusedClip };
+enum class Before { Fresh, Content, PastVtxOffset, NearLimit, ClipAndTexture, NoVtxOffset, UnusedClip, InChannel };
 
 struct Case {
     const char* name;
@@ -187,6 +187,12 @@ void prepare_target(ImDrawList& l, Before before) {
         l.PushClipRect(ImVec2(20, 30), ImVec2(700, 500), false);
         l.PushTextureID(reinterpret_cast<ImTextureID>(std::intptr_t{3}));
         break;
+    case Before::InChannel:
+        s.paint(l, 30);
+        l.ChannelsSplit(2);
+        l.ChannelsSetCurrent(1);
+        s.paint(l, 30);
+        break;
     case Before::UnusedClip:
         // A clip rectangle pushed with nothing drawn in it yet.
         s.paint(l, 20);
@@ -197,7 +203,12 @@ void prepare_target(ImDrawList& l, Before before) {
 
 // More painting into a list after the pieces: a primitive, a clip change,
 // channels, and a raw block crossing the vertex limit.
-void paint_after(ImDrawList& l) {
+void paint_after(ImDrawList& l, Before before) {
+    if (before == Before::InChannel) {
+        l.ChannelsSetCurrent(0);
+        Shapes{11}.paint(l, 30);
+        l.ChannelsMerge();
+    }
     const ImVec2 pts[4] = {{10, 10}, {60, 12}, {58, 70}, {12, 66}};
     l.AddConvexPolyFilled(pts, 4, IM_COL32(200, 10, 10, 255));
     l.AddLine(ImVec2(5, 5), ImVec2(300, 200), IM_COL32(0, 0, 0, 255), 2.0f);
@@ -251,8 +262,8 @@ TEST_P(ParallelPaintCases, DrawsWhatSerialPaintingDraws) {
     EXPECT_EQ(parallel._CmdHeader.ClipRect.x, serial._CmdHeader.ClipRect.x);
     EXPECT_EQ(parallel._CmdHeader.TextureId, serial._CmdHeader.TextureId);
 
-    paint_after(serial);
-    paint_after(parallel);
+    paint_after(serial, c.before);
+    paint_after(parallel, c.before);
     expect_same_drawing(serial, parallel);
     serial._ClearFreeMemory();
     parallel._ClearFreeMemory();
@@ -275,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TexturesAndCallbacks", 6, 4, Before::Content, {90, 0, false, true, false, true}},
         Case{"ChannelsInsidePieces", 4, 4, Before::Content, {200, 0, false, false, true}},
         Case{"BackToTheClipBeforeAnUnusedOne", 4, 4, Before::UnusedClip, {60, 0, false, false, false, false, true}},
+        Case{"IntoAChannelOfTheTarget", 5, 4, Before::InChannel, {3000}},
         Case{"WithoutVtxOffset", 8, 4, Before::NoVtxOffset, {150, 0, true}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -297,8 +309,8 @@ TEST_F(ParallelPaint, FailingPieceLeavesTheTargetAsItWas) {
     const auto good = [&](std::size_t k, ImDrawList& l) { paint_piece(content, 6, k, l); };
     painter.paint(target, 6, 4, good);
     for (std::size_t k = 0; k < 6; ++k) good(k, expected);
-    paint_after(target);
-    paint_after(expected);
+    paint_after(target, Before::Content);
+    paint_after(expected, Before::Content);
     expect_same_drawing(expected, target);
     target._ClearFreeMemory();
     expected._ClearFreeMemory();
