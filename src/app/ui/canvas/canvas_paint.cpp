@@ -8,6 +8,7 @@
 #include "app/ui/canvas/cover_mask.h"
 #include "app/ui/canvas/node_lod.h"
 #include "app/ui/canvas/paint_doc.h"
+#include "app/ui/canvas/parallel_paint.h"
 #include "model/run_pieces.h"
 #include "model/triangulate.h"
 
@@ -303,6 +304,10 @@ void paint_scene_node(Painter& painter, const Node& n, const SceneNode& s, const
     paint_node_at(painter, n, s, view, draw_text, scratch);
 }
 
+// Below this many connectors and nodes to paint, painting on several
+// threads costs more than it saves.
+constexpr std::size_t PARALLEL_PAINT_MIN_ITEMS = 4000;
+
 // Pieces of work for the threads that try elements out.
 constexpr std::size_t TRIAL_PIECE = 2048;
 
@@ -441,7 +446,7 @@ void paint_scene_edge(Painter& painter, const CanvasScene& scene, std::size_t ed
 }
 
 void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform& view,
-                 std::optional<Id> text_skipped, std::optional<Id> label_skipped, bool cull_hidden) {
+                 std::optional<Id> text_skipped, std::optional<Id> label_skipped, ScenePaintWays ways) {
     if (!view.usable()) return;
     const Doc& doc = scene.doc;
     const Rect clip = painter.clip();
@@ -468,38 +473,65 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
     // Where many nodes pile up, most of them and of the connectors beneath
     // them are hidden by the nodes painted over them: those are left out.
     std::optional<std::vector<std::uint32_t>> shown_nodes, shown_edges;
-    if (cull_hidden) cull_hidden_elements(painter, scene, view, nodes, edges, shown_nodes, shown_edges);
+    if (ways.cull_hidden) cull_hidden_elements(painter, scene, view, nodes, edges, shown_nodes, shown_edges);
     const auto& painted_nodes = shown_nodes ? shown_nodes : nodes;
     const auto& painted_edges = shown_edges ? shown_edges : edges;
 
-    // Room for what a large view paints, taken at once: growing the lists
-    // step by step copies them over and over. Untouched room costs no memory.
-    {
-        const std::size_t n = painted_nodes ? painted_nodes->size() : doc.nodes.size();
-        const std::size_t e = painted_edges ? painted_edges->size() : doc.edges.size();
+    const std::size_t edge_count = painted_edges ? painted_edges->size() : doc.edges.size();
+    const std::size_t node_count = painted_nodes ? painted_nodes->size() : doc.nodes.size();
+    const auto edge_at = [&](std::size_t k) { return painted_edges ? (*painted_edges)[k] : k; };
+    const auto node_at = [&](std::size_t k) { return painted_nodes ? (*painted_nodes)[k] : k; };
+    // Connectors first, then nodes: item k of the paint order.
+    const auto paint_item = [&](Painter& p, std::size_t k, Scratch& scratch) {
+        if (k < edge_count) {
+            const std::size_t i = edge_at(k);
+            paint_edge_at(p, doc.edges[i], scene.edges[i], view, std::nullopt, clip, scratch);
+            return;
+        }
+        const std::size_t i = node_at(k - edge_count);
+        const Node& n = doc.nodes[i];
+        const Rect box = screen_box(n, view);
+        if (!reaches_into(grow(box, NODE_CULL_MARGIN), clip)) return;
+        paint_scene_node(p, n, scene.nodes[i], view, box, !(text_skipped && *text_skipped == n.id), scratch);
+    };
+    const std::size_t items = edge_count + node_count;
+
+    // Large views paint in pieces on several threads, unless a node text
+    // needs glyphs, which only this thread may lay out.
+    const auto glyph_text = [&] {
+        for (std::size_t k = 0; k < node_count; ++k) {
+            const Node& n = doc.nodes[node_at(k)];
+            if (!(n.style.font_size * view.zoom < TEXT_BAR_BELOW) && !text_paints_nothing(n.text)) return true;
+        }
+        return false;
+    };
+    const unsigned threads = worker_threads();
+    if (ways.threads && threads > 1 && items >= PARALLEL_PAINT_MIN_ITEMS && !glyph_text()) {
+        const std::size_t pieces = std::min<std::size_t>(std::size_t{threads} * 2, items / (PARALLEL_PAINT_MIN_ITEMS / 4));
+        // What a fitted view of some ten thousand elements needs stays
+        // between frames; the lists of larger views are given back.
+        static ParallelPainter parallel(std::size_t{16} << 20);
+        parallel.paint(*painter.list, pieces, threads, [&](std::size_t piece, ImDrawList& list) {
+            Painter p{&list, painter.glyphs, painter.pixels_per_point};
+            Scratch scratch;
+            for (std::size_t k = items * piece / pieces; k < items * (piece + 1) / pieces; ++k) paint_item(p, k, scratch);
+        });
+    } else {
+        // Room for what a large view paints, taken at once: growing the lists
+        // step by step copies them over and over. Untouched room costs no memory.
         ImDrawList& list = *painter.list;
         const auto room = [](auto& v, std::size_t more) {
             const std::size_t want = static_cast<std::size_t>(v.Size) + more;
             if (want > static_cast<std::size_t>(v.Capacity) && want < (std::size_t{1} << 30))
                 v.reserve(static_cast<int>(want));
         };
-        if (n + e > 4096) {
-            room(list.VtxBuffer, 48 * n + 32 * e);
-            room(list.IdxBuffer, 96 * n + 64 * e);
+        if (items > 4096) {
+            room(list.VtxBuffer, 48 * node_count + 32 * edge_count);
+            room(list.IdxBuffer, 96 * node_count + 64 * edge_count);
         }
+        Scratch scratch;
+        for (std::size_t k = 0; k < items; ++k) paint_item(painter, k, scratch);
     }
-
-    Scratch scratch;
-    each(painted_edges, doc.edges.size(), [&](std::size_t i) {
-        paint_edge_at(painter, doc.edges[i], scene.edges[i], view, std::nullopt, clip, scratch);
-    });
-
-    each(painted_nodes, doc.nodes.size(), [&](std::size_t i) {
-        const Node& n = doc.nodes[i];
-        const Rect box = screen_box(n, view);
-        if (!reaches_into(grow(box, NODE_CULL_MARGIN), clip)) return;
-        paint_scene_node(painter, n, scene.nodes[i], view, box, !(text_skipped && *text_skipped == n.id), scratch);
-    });
 
     if (doc.edges.empty()) return;
     const float radius = std::clamp(std::round(4.0f * view.zoom), 0.0f, 255.0f);

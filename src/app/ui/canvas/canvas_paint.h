@@ -33,11 +33,18 @@ inline constexpr float LOD_SHADOW_PIXELS = 0.25f;
 void paint_scene_edge(Painter& painter, const CanvasScene& scene, std::size_t edge,
                       const ViewTransform& view, std::optional<PaintColor> highlight);
 
-// Where many nodes pile up, nodes and connectors that the opaque fills of
-// nodes painted after them hide completely are left out (unless
-// `cull_hidden` is false): the pixels stay the same.
+// Ways of painting a scene that give the same pixels, which tests compare.
+struct ScenePaintWays {
+    // Where many nodes pile up, nodes and connectors that the opaque fills of
+    // nodes painted after them hide completely are left out.
+    bool cull_hidden = true;
+    // Large views paint on several threads (the same triangles in the same
+    // order).
+    bool threads = true;
+};
+
 void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform& view,
-                 std::optional<Id> text_skipped, std::optional<Id> label_skipped, bool cull_hidden = true);
+                 std::optional<Id> text_skipped, std::optional<Id> label_skipped, ScenePaintWays ways = {});
 
 // The colour a node too small to show its shape is filled with: the fill,
 // mixed with the outline by the share of the box the outline would cover.
