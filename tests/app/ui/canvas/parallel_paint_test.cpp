@@ -167,6 +167,9 @@ struct Case {
 };
 
 void prepare_target(ImDrawList& l, Before before) {
+    // Resetting a list in the middle of a split loses the buffers of the
+    // channel it is not on.
+    if (l._Splitter._Count > 1) l.ChannelsMerge();
     l._ResetForNewFrame();
     // A target may paint with flags and a fringe of its own.
     if (before == Before::NoVtxOffset) l.Flags &= ~(ImDrawListFlags_AllowVtxOffset | ImDrawListFlags_AntiAliasedFill);
