@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -53,17 +53,27 @@ bool spin_until(Done done) {
     }
 }
 
-// One call open for helpers; it lives on the caller's stack.
-struct Call {
-    void (*work)(void*);
-    void* context;
-    unsigned seats;  // helpers that may still join; under the pool's lock
-    bool open;       // under the pool's lock
-    // Helpers inside work(): changed under the pool's lock, read by the
-    // caller without it. A helper's last touch of the call is lowering it.
-    std::atomic<unsigned> inside{0};
-    Call* next = nullptr;
+// A call open for helpers. The slots belong to the pool, not to callers, so
+// that a pool thread may look at one whatever became of the call it held.
+struct alignas(64) Slot {
+    // OWNED while a caller holds the slot, the seats left for helpers, and
+    // the helpers inside work(). A helper's last touch of the call is
+    // lowering the last.
+    std::atomic<std::uint32_t> state{0};
+    // Set by the owner before it opens seats.
+    std::atomic<void (*)(void*)> work{nullptr};
+    std::atomic<void*> context{nullptr};
 };
+
+constexpr std::uint32_t OWNED = 1u << 31;
+constexpr std::uint32_t SEAT = 1u << 16;
+constexpr std::uint32_t SEATS = 0xffu << 16;
+constexpr std::uint32_t INSIDE = 0xffu;
+static_assert(MOST_HELPERS < 256);
+
+// More calls at once than this (calls inside calls on many threads) go on
+// without helpers.
+constexpr unsigned SLOTS = 32;
 
 class Pool {
 public:
@@ -75,66 +85,60 @@ public:
     void share(unsigned helpers, void (*work)(void*), void* context) {
         helpers = std::min(helpers, MOST_HELPERS);
         if (started_.load(std::memory_order_acquire) < helpers) grow(helpers);
-        Call call{work, context, helpers, true};
-        unsigned sleeping;
-        bool stopped;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopped = stop_;
-            if (!stopped) {
-                call.next = calls_;
-                calls_ = &call;
-                seats_.fetch_add(helpers, std::memory_order_relaxed);
-            }
-            sleeping = sleeping_;
-        }
-        if (stopped) {
+        Slot* const slot = started_.load(std::memory_order_acquire) > 0 ? take_slot() : nullptr;
+        if (slot == nullptr) {
             work(context);
             return;
         }
-        if (sleeping <= helpers)
-            wake_.notify_all();
-        else
-            for (unsigned i = 0; i < helpers; ++i) wake_.notify_one();
+        slot->work.store(work, std::memory_order_relaxed);
+        slot->context.store(context, std::memory_order_relaxed);
+        slot->state.store(OWNED | helpers * SEAT);
+        epoch_.fetch_add(1);
+        // Waking a sleeping thread costs the waker tens of microseconds: the
+        // caller wakes one, and that one the others while there are seats.
+        epoch_.notify_one();
 
         work(context);
 
-        std::unique_lock<std::mutex> lock(mutex_);
-        Call** at = &calls_;
-        while (*at != &call) at = &(*at)->next;
-        *at = call.next;
-        seats_.fetch_sub(call.seats, std::memory_order_relaxed);
-        call.seats = 0;
-        call.open = false;
-        if (call.inside.load(std::memory_order_acquire) == 0) return;
-        lock.unlock();
-        if (spin_until([&] { return call.inside.load(std::memory_order_acquire) == 0; })) return;
-        lock.lock();
-        left_.wait(lock, [&] { return call.inside.load(std::memory_order_acquire) == 0; });
+        // No more helpers; wait for those inside to leave.
+        std::uint32_t state = slot->state.load(std::memory_order_relaxed);
+        while (!slot->state.compare_exchange_weak(state, state & ~SEATS, std::memory_order_acq_rel,
+                                                  std::memory_order_relaxed)) {
+        }
+        state &= ~SEATS;
+        if ((state & INSIDE) != 0) {
+            spin_until([&] { return ((state = slot->state.load(std::memory_order_acquire)) & INSIDE) == 0; });
+            while ((state & INSIDE) != 0) {
+                slot->state.wait(state, std::memory_order_acquire);
+                state = slot->state.load(std::memory_order_acquire);
+            }
+        }
+        slot->state.store(0, std::memory_order_release);
     }
 
     // Lets the threads finish what they joined and end; calls made after
     // this run on their callers alone.
     void stop() {
         closed.store(true);
-        // A forked child has no such threads to wait for, and their locks
-        // may never be released.
+        // A forked child has none of the threads to wait for.
         if (forked.load()) return;
-        const std::lock_guard<std::mutex> growing(grow_mutex_);
+        std::vector<std::thread> threads;
         {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-            stopping_.store(true, std::memory_order_relaxed);
+            // Not held while joining: a job that calls again must not wait
+            // for it.
+            const std::lock_guard<std::mutex> growing(grow_mutex_);
+            threads.swap(threads_);
         }
-        wake_.notify_all();
-        for (std::thread& t : threads_) {
+        stopping_.store(true);
+        epoch_.fetch_add(1);
+        epoch_.notify_all();
+        for (std::thread& t : threads) {
             // exit() called from inside a job: that thread ends with the process.
             if (t.get_id() == std::this_thread::get_id())
                 t.detach();
             else
                 t.join();
         }
-        threads_.clear();
     }
 
 private:
@@ -153,55 +157,63 @@ private:
         }
     }
 
-    // Under the lock: a seat on the latest open call that has one.
-    Call* take_seat() {
-        for (Call* c = calls_; c != nullptr; c = c->next)
-            if (c->seats > 0) {
-                --c->seats;
-                seats_.fetch_sub(1, std::memory_order_relaxed);
-                c->inside.fetch_add(1, std::memory_order_relaxed);
-                return c;
+    Slot* take_slot() {
+        for (unsigned i = 0; i < SLOTS; ++i) {
+            std::uint32_t free = 0;
+            if (slots_[i].state.compare_exchange_strong(free, OWNED, std::memory_order_acquire,
+                                                        std::memory_order_relaxed)) {
+                unsigned used = used_.load();
+                while (used <= i && !used_.compare_exchange_weak(used, i + 1)) {
+                }
+                return &slots_[i];
             }
+        }
         return nullptr;
     }
 
-    void serve() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            Call* call = take_seat();
-            if (call == nullptr) {
-                if (stop_) return;
-                lock.unlock();
-                spin_until([this] {
-                    return seats_.load(std::memory_order_relaxed) > 0 || stopping_.load(std::memory_order_relaxed);
-                });
-                lock.lock();
-                call = take_seat();
-                if (call == nullptr) {
-                    if (stop_) return;
-                    ++sleeping_;
-                    wake_.wait(lock);
-                    --sleeping_;
+    // Takes a seat on an open call and works on it; false when none has one.
+    bool help() {
+        const unsigned used = used_.load();
+        for (unsigned i = 0; i < used; ++i) {
+            Slot& slot = slots_[i];
+            std::uint32_t state = slot.state.load();
+            while ((state & SEATS) != 0) {
+                if (!slot.state.compare_exchange_weak(state, state - SEAT + 1, std::memory_order_acquire,
+                                                      std::memory_order_relaxed))
                     continue;
-                }
+                if (((state - SEAT) & SEATS) != 0 || any_seats()) epoch_.notify_all();
+                // Whichever call holds the slot now gave the seat: its work.
+                slot.work.load(std::memory_order_relaxed)(slot.context.load(std::memory_order_relaxed));
+                const std::uint32_t before = slot.state.fetch_sub(1, std::memory_order_release);
+                // The slot's owner may be gone, and the slot another's, by now;
+                // a wake it did not need costs it a look.
+                if ((before & SEATS) == 0 && (before & INSIDE) == 1) slot.state.notify_all();
+                return true;
             }
-            lock.unlock();
-            call->work(call->context);
-            lock.lock();
-            const bool waited = !call->open;
-            // The caller may return, and its stack go, right after this.
-            if (call->inside.fetch_sub(1, std::memory_order_release) == 1 && waited) left_.notify_all();
+        }
+        return false;
+    }
+
+    bool any_seats() const {
+        const unsigned used = used_.load();
+        for (unsigned i = 0; i < used; ++i)
+            if ((slots_[i].state.load(std::memory_order_relaxed) & SEATS) != 0) return true;
+        return false;
+    }
+
+    void serve() {
+        for (;;) {
+            const std::uint32_t seen = epoch_.load();
+            if (help()) continue;
+            if (stopping_.load()) return;
+            if (spin_until([&] { return epoch_.load(std::memory_order_relaxed) != seen; })) continue;
+            epoch_.wait(seen);
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable wake_;  // pool threads wait for calls
-    std::condition_variable left_;  // callers wait for their helpers to leave
-    Call* calls_ = nullptr;         // open calls, latest first
-    unsigned sleeping_ = 0;         // pool threads waiting on wake_
-    bool stop_ = false;
-    // Seats left on all open calls, and stop_, for threads looking without the lock.
-    std::atomic<unsigned> seats_{0};
+    Slot slots_[SLOTS];
+    std::atomic<unsigned> used_{0};     // slots that ever held a call: the first ones
+    std::atomic<std::uint32_t> epoch_{0};  // moves on with every opened call and at stop
     std::atomic<bool> stopping_{false};
 
     std::mutex grow_mutex_;  // guards threads_ and limit_
@@ -210,10 +222,10 @@ private:
     std::atomic<unsigned> started_{0};
 };
 
-// The pool is never destroyed: a child process made by fork would wait
-// forever in the destructor of a condition variable the parent's threads
-// sleep on. It stays reachable, so it is no leak; only its threads are
-// stopped at exit.
+// The pool is never destroyed, only its threads are stopped at exit: calls
+// made later (from other objects' destructors, from threads still running)
+// find it still there, and a child process made by fork has threads it
+// could not join. It stays reachable, so it is no leak.
 Pool& pool() {
     static const struct Holder {
         Pool* pool = new Pool;
