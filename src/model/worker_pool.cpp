@@ -29,12 +29,12 @@ constexpr unsigned MOST_HELPERS = 32;
 constexpr auto SPIN = std::chrono::microseconds(50);
 
 // Set in a child process made by fork: the pool's threads stayed with the
-// parent, and its locks may be held by them forever.
+// parent.
 constinit std::atomic<bool> forked{false};
 // Set once the pool stopped at exit.
 constinit std::atomic<bool> closed{false};
 
-void pause() {
+void relax() {
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
 #else
@@ -48,7 +48,7 @@ bool spin_until(Done done) {
     const auto until = std::chrono::steady_clock::now() + SPIN;
     for (unsigned i = 1;; ++i) {
         if (done()) return true;
-        pause();
+        relax();
         if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return done();
     }
 }
