@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/worker_pool.h"
+
 namespace corv {
 
 // As many threads as the machine runs at once, up to 8.
@@ -19,15 +21,20 @@ inline unsigned worker_threads() { return std::clamp(std::thread::hardware_concu
 
 // Runs job(k) for every k in [0, count) on up to `threads` threads, the
 // calling one among them, each taking the next piece left; returns when all
-// are done. When no thread can be started the calling one does it all.
-// The first exception a job throws is thrown again here once every thread
-// has stopped; the pieces not yet begun are then skipped.
+// are done. The other threads come from a pool kept for the whole process;
+// when it has none to give the calling one does it all. A job may itself
+// call run_pieces. The first exception a job throws is thrown again here
+// once every thread has stopped; the pieces not yet begun are then skipped.
 template <class Job>
 void run_pieces(std::size_t count, unsigned threads, Job&& job) {
+    if (count <= 1 || threads <= 1) {
+        for (std::size_t k = 0; k < count; ++k) job(k);
+        return;
+    }
     std::atomic<std::size_t> next{0};
     std::mutex failed;
     std::exception_ptr error;
-    const auto work = [&] {
+    auto work = [&] {
         for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
             try {
                 job(k);
@@ -38,15 +45,8 @@ void run_pieces(std::size_t count, unsigned threads, Job&& job) {
             }
         }
     };
-    std::vector<std::thread> workers;
-    const std::size_t helpers = std::min<std::size_t>(threads, count);
-    try {
-        for (std::size_t i = 1; i < helpers; ++i) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads: the pieces left over are done here.
-    }
-    work();
-    for (std::thread& t : workers) t.join();
+    const std::size_t helpers = std::min<std::size_t>(threads, count) - 1;
+    share_work(static_cast<unsigned>(helpers), [](void* w) { (*static_cast<decltype(work)*>(w))(); }, &work);
     if (error) std::rethrow_exception(error);
 }
 
