@@ -68,20 +68,25 @@ void BM_TrivialPieces(benchmark::State& state) {
     }
 }
 
-// Timed alone, each call comes 2 ms after the last, long after the pool's
-// threads stopped looking for work.
+// Times each call alone, 2 ms after the last, long after the pool's threads
+// stopped looking for work.
+template <class Call>
+void time_after_idle(benchmark::State& state, Call&& one_call) {
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto start = std::chrono::steady_clock::now();
+        one_call();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::ClobberMemory();
+    }
+}
+
 template <bool Pool>
 void BM_TrivialPiecesAfterIdle(benchmark::State& state) {
     std::vector<std::uint64_t> out(8 * 16);
     const auto job = [&](std::size_t k) { out[k * 16] += k; };
     call<Pool>(8, 8, job);
-    for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const auto start = std::chrono::steady_clock::now();
-        call<Pool>(8, 8, job);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        benchmark::ClobberMemory();
-    }
+    time_after_idle(state, [&] { call<Pool>(8, 8, job); });
 }
 
 // About 1 ms of work in eight pieces: ideally an eighth of a millisecond.
@@ -106,13 +111,7 @@ void BM_MillisecondInEightAfterIdle(benchmark::State& state) {
     std::vector<std::uint64_t> out(8 * 16);
     const auto job = [&](std::size_t k) { out[k * 16] = churn(k + out[k * 16], steps); };
     call<Pool>(8, 8, job);
-    for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const auto start = std::chrono::steady_clock::now();
-        call<Pool>(8, 8, job);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        benchmark::ClobberMemory();
-    }
+    time_after_idle(state, [&] { call<Pool>(8, 8, job); });
 }
 
 BENCHMARK(BM_TrivialPieces<true>)->Name("BM_TrivialPieces/pool")->Unit(benchmark::kMicrosecond);
