@@ -509,7 +509,8 @@ void paint_scene(Painter& painter, const CanvasScene& scene, const ViewTransform
     if (ways.threads && threads > 1 && items >= PARALLEL_PAINT_MIN_ITEMS && !glyph_text()) {
         const std::size_t pieces = std::min<std::size_t>(std::size_t{threads} * 2, items / (PARALLEL_PAINT_MIN_ITEMS / 4));
         // What a fitted view of some ten thousand elements needs stays
-        // between frames; the lists of larger views are given back.
+        // between frames; the lists of larger views are given back. Only the
+        // interface thread paints scenes, so one painter serves them all.
         static ParallelPainter parallel(std::size_t{16} << 20);
         parallel.paint(*painter.list, pieces, threads, [&](std::size_t piece, ImDrawList& list) {
             Painter p{&list, painter.glyphs, painter.pixels_per_point};
