@@ -214,10 +214,13 @@ constexpr float ROUNDING_INSET = 0.05f;
 constexpr std::size_t HIDDEN_CULL_MIN_NODES = 2000;
 constexpr double HIDDEN_CULL_MIN_OVERLAP = 2.0;
 
-Rect screen_box(const Node& n, const ViewTransform& view) {
-    const Vec2 a = view.to_screen(Vec2{n.x, n.y});
-    const Vec2 b = view.to_screen(Vec2{n.x + n.w, n.y + n.h});
+// The rectangle between two corners.
+Rect spanned(Vec2 a, Vec2 b) {
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+Rect screen_box(const Node& n, const ViewTransform& view) {
+    return spanned(view.to_screen(Vec2{n.x, n.y}), view.to_screen(Vec2{n.x + n.w, n.y + n.h}));
 }
 
 Rect grow(const Rect& r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
@@ -239,8 +242,7 @@ std::optional<Rect> node_cover(const Painter& painter, const Node& n, const Scen
     const std::optional<Rect> core = lod_core(s, node_box(n), is_fan_shape(n.shape));
     if (!core) return std::nullopt;
     const Rect c = view.to_screen(*core);
-    return grow({{std::min(c.min.x, c.max.x), std::min(c.min.y, c.max.y)}, {std::max(c.min.x, c.max.x), std::max(c.min.y, c.max.y)}},
-                -COVER_INSET);
+    return grow(spanned(c.min, c.max), -COVER_INSET);
 }
 
 // A draw list to try painting an element in, clipped as the real one, to

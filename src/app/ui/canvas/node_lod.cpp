@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ui/canvas/paint_geometry.h"
+#include "model/hit_test.h"
 #include "model/triangulate.h"
 
 namespace corv {
@@ -30,17 +31,6 @@ bool is_convex(const Polygon& p) {
         sign = s;
     }
     return true;
-}
-
-bool contains(const Polygon& p, Vec2 q) {
-    bool in = false;
-    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        const Vec2 a = p[i], b = p[j];
-        if ((a.y > q.y) != (b.y > q.y) &&
-            q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
-            in = !in;
-    }
-    return in;
 }
 
 // The least of max(|u|, |v|) along the segment (u0, v0) + t (du, dv),
@@ -118,7 +108,7 @@ std::optional<Rect> lod_core(const SceneNode& node, const Rect& box, bool convex
         }
         if (std::abs(covered - area) > 1e-4 * area) return lod.core;
     }
-    if (!contains(p, c)) return lod.core;
+    if (!point_in_polygon(p, c)) return lod.core;
     double s = 1.0;
     for (std::size_t i = 0; i < p.size(); ++i) {
         const Vec2 a = p[i], b = p[(i + 1) % p.size()];
