@@ -5,6 +5,7 @@
 #include "model/run_pieces.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -186,14 +187,15 @@ TEST(RunPieces, ManyTinyCallsInARow) {
     EXPECT_EQ(pieces.load(), sum);
 }
 
-// The child keeps none of the pool's threads: it must do its calls alone and
-// exit without waiting for them.
+// The child keeps none of the pool's threads: it must do its calls alone.
+// It leaves with _exit: under LeakSanitizer the leak check at exit locks
+// the allocator, which a thread of the parent may have held at the fork.
 void call_and_exit_in_child() {
     std::vector<std::atomic<int>> runs(100);
     run_pieces(runs.size(), 8, [&](std::size_t k) { runs[k].fetch_add(1); });
     for (const std::atomic<int>& r : runs)
-        if (r.load() != 1) std::exit(1);
-    std::exit(0);
+        if (r.load() != 1) _exit(1);
+    _exit(0);
 }
 
 TEST(RunPiecesDeathTest, ForkedChildCallsAndExits) {
