@@ -5,6 +5,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # The window: GLFW, OpenGL and Dear ImGui (Debian's static build with its
 # GLFW/OpenGL3 backends and FreeType rasterizer); libpng decodes the logo.
 pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+# Xlib, for mending what a vanished window manager left before GLFW starts.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
@@ -29,6 +31,7 @@ set(CORVANELLE_DEPS
   corvanelle_logo
   PkgConfig::IMGUI  # static: before the shared libraries it needs (FreeType, GLFW, GL)
   PkgConfig::GLFW
+  PkgConfig::X11
   PkgConfig::GL
   PkgConfig::PNG
   PkgConfig::FREETYPE

@@ -19,6 +19,7 @@
 #include "platform/frame_schedule.h"
 #include "platform/input_bridge.h"
 #include "platform/offscreen_pictures_gl.h"
+#include "platform/stale_wm_check.h"
 #include "platform/key_layout.h"
 
 namespace corv {
@@ -234,6 +235,7 @@ void WindowShell::set_points_input(float ppp) {
 
 std::optional<ShellFailure> WindowShell::run(const WindowOptions& options, const AppCreator& create) {
     StartupTrace trace;
+    clear_stale_wm_check();
     if (!glfwInit()) {
         // On X11 the one thing that stops it is a display that cannot be reached.
         const std::string display = env_var("DISPLAY").value_or("");
