@@ -55,11 +55,13 @@ void run_file_command(AppState& app, const FileCommand& command) {
         app.new_dialog = NewDiagramDialog{build_template(request), request};
     } else if (const auto* c = std::get_if<file_command::Open>(&command)) {
         std::optional<std::filesystem::path> path = c->path;
-        if (!path) path = file_dialogs().open_file(FileDialogRequest{open_dialog_filters(), {}, {}});
+        if (!path) path = file_dialogs().open_file(
+                FileDialogRequest{open_dialog_filters(), {}, {}, tr("Diagramm \u00f6ffnen", "Open diagram")});
         if (path) open_path(app, *path);
     } else if (std::holds_alternative<file_command::Import>(command)) {
         if (std::optional<std::filesystem::path> path =
-                file_dialogs().open_file(FileDialogRequest{import_dialog_filters(), {}, {}}))
+                file_dialogs().open_file(
+                    FileDialogRequest{import_dialog_filters(), {}, {}, tr("Tabelle importieren", "Import table")}))
             start_table_import(app, TableFile{*path});
     } else if (std::holds_alternative<file_command::Quit>(command)) {
         app.quit_confirmed = true;
@@ -78,7 +80,8 @@ bool save_as(AppState& app) {
     finish_text_edit(app);
     FileDialogs& dialogs = file_dialogs();
     const std::optional<std::filesystem::path> chosen =
-        dialogs.save_file(FileDialogRequest{save_dialog_filters(), document_name(app) + ".corv", {}});
+        dialogs.save_file(FileDialogRequest{save_dialog_filters(), document_name(app) + ".corv", {},
+                                            tr("Diagramm speichern", "Save diagram")});
     if (!chosen) return false;
     std::filesystem::path path = *chosen;
     if (!has_extension(path)) path += ".corv";

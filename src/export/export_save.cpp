@@ -45,6 +45,7 @@ bool run_export_save(AppState& app, bool selected_only, ExportServices& services
     const std::optional<std::span<const Id>> scope = export_scope(app, selected_only);
 
     FileDialogRequest request;
+    request.title = tr("Diagramm exportieren", "Export diagram");
     request.filters.push_back(
         FileFilter{std::string(format_label(chosen_format)), {std::string(format_extension(chosen_format))}});
     request.proposed_name = document_name(app) + "." + std::string(format_extension(chosen_format));

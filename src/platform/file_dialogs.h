@@ -21,6 +21,7 @@ struct FileDialogRequest {
     std::vector<FileFilter> filters;
     std::string proposed_name;                        // save dialogs only
     std::optional<std::filesystem::path> start_folder;  // none: the dialog's own choice
+    std::string title;  // what the dialog is for, in the UI language
 };
 
 class FileDialogs {

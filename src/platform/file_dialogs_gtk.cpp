@@ -27,7 +27,8 @@ void add_filters(GtkFileChooser* chooser, const FileDialogRequest& request) {
 
 std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, const FileDialogRequest& request) {
     if (!ensure_gtk()) return std::nullopt;
-    GtkFileChooserNative* native = gtk_file_chooser_native_new(nullptr, nullptr, action, nullptr, nullptr);
+    GtkFileChooserNative* native = gtk_file_chooser_native_new(
+        request.title.empty() ? nullptr : request.title.c_str(), nullptr, action, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
     add_filters(chooser, request);
     if (request.start_folder) gtk_file_chooser_set_current_folder(chooser, request.start_folder->c_str());

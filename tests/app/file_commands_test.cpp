@@ -209,7 +209,7 @@ TEST_F(FileCommands, NewOpensTheDialogWithTheKindsDefaults) {
     EXPECT_EQ(texts(), std::vector<std::string>{"old"}) << "the document waits for Create";
 }
 
-TEST_F(FileCommands, OpenAndImportAskWithTheirFilters) {
+TEST_F(FileCommands, OpenAndImportAskWithTheirFiltersAndPurpose) {
     dialogs.script().answer_open(other);
     run_file_command(app, file_command::Open{});
     ASSERT_EQ(dialogs.script().open_requests().size(), 1u);
@@ -220,6 +220,7 @@ TEST_F(FileCommands, OpenAndImportAskWithTheirFilters) {
     EXPECT_EQ(open[1].name, "Corvanelle");
     EXPECT_EQ(open[2].name, "Excel / CSV");
     EXPECT_FALSE(dialogs.script().open_requests()[0].start_folder);
+    EXPECT_EQ(dialogs.script().open_requests()[0].title, "Open diagram");
     EXPECT_EQ(texts(), std::vector<std::string>{"other"});
 
     run_file_command(app, file_command::Import{});  // cancelled
@@ -228,6 +229,7 @@ TEST_F(FileCommands, OpenAndImportAskWithTheirFilters) {
     ASSERT_EQ(import.size(), 1u);
     EXPECT_EQ(import[0].name, "Excel / OpenDocument / CSV");
     EXPECT_EQ(import[0].extensions.size(), 8u);
+    EXPECT_EQ(dialogs.script().open_requests()[1].title, "Import table");
     EXPECT_FALSE(app.error);
 }
 
@@ -254,6 +256,7 @@ TEST_F(FileCommands, SaveAsProposesTheDocumentNameAndAddsTheExtension) {
         ASSERT_EQ(script.script().save_requests().size(), 1u);
         EXPECT_EQ(script.script().save_requests()[0].proposed_name, c.proposed);
         EXPECT_EQ(script.script().save_requests()[0].filters[0].extensions, std::vector<std::string>{"corv"});
+        EXPECT_EQ(script.script().save_requests()[0].title, "Save diagram");
         EXPECT_EQ(a.path, dir.path() / c.written);
         EXPECT_TRUE(doc_from_json(read_text(dir.path() / c.written))) << "diagram content";
         EXPECT_TRUE(script.script().replace_questions().empty());

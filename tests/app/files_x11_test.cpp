@@ -110,8 +110,11 @@ TEST_F(FilesWindowTest, AnUnreadableCommandLineFileShowsTheErrorBoxAtOnce) {
     }
 }
 
+// The chooser says what it is for, and with no session bus to keep its
+// settings in, it leaves the terminal quiet.
 TEST_F(FilesWindowTest, CtrlSOnAnUntitledDiagramSavesThroughTheFileChooser) {
-    start({}, {"CORVANELLE_DEMO=flow"});
+    const fs::path error_log = folder_ / "stderr.txt";
+    start({}, {"CORVANELLE_DEMO=flow", "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR="}, error_log);
     ASSERT_FALSE(HasFatalFailure());
     // The chooser opens over whatever is there: no other test's window may
     // appear, or be photographed, until it has closed.
@@ -120,10 +123,12 @@ TEST_F(FilesWindowTest, CtrlSOnAnUntitledDiagramSavesThroughTheFileChooser) {
     // The chooser is a second window of the program's.
     const std::string chooser = second_window();
     ASSERT_FALSE(chooser.empty()) << "no file chooser appeared";
+    EXPECT_EQ(run("xdotool getwindowname " + chooser), "Save diagram");
     const fs::path target = folder_ / "plan.corv";
     choose_path(chooser, target);
     ASSERT_TRUE(saved_doc(target, [](const Doc&) { return true; })) << "nothing written";
     EXPECT_TRUE(eventually([&] { return program_->title() == "plan \u2013 Corvanelle"; })) << program_->title();
+    EXPECT_EQ(read_file_text(error_log).find("dconf"), std::string::npos) << read_file_text(error_log);
 }
 
 TEST_F(FilesWindowTest, ClosingAModifiedWindowAsksFirst) {

@@ -133,8 +133,10 @@ struct Screenshot {
 class Program {
 public:
     // Starts `binary` with `env` and `args` (after the program path) and waits
-    // up to 20 s for its visible window.
-    Program(const std::string& binary, std::vector<std::string> env, std::vector<std::string> args = {}) {
+    // up to 20 s for its visible window. With `error_log` its standard error
+    // goes to that file.
+    Program(const std::string& binary, std::vector<std::string> env, std::vector<std::string> args = {},
+            const std::optional<fs::path>& error_log = std::nullopt) {
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -143,8 +145,14 @@ public:
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
 
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (error_log)
+            ::posix_spawn_file_actions_addopen(&actions, 2, error_log->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const DisplayLock lock;
-        if (::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        const int spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+        ::posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
             pid_ = 0;
             return;
         }

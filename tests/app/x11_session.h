@@ -130,9 +130,10 @@ protected:
         return file;
     }
 
-    void start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
+    void start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {},
+               const std::optional<fs::path>& error_log = std::nullopt) {
         program_ = std::make_unique<Program>(CORVANELLE_BINARY, english_environment(folder_ / "settings", extra_env),
-                                             args);
+                                             args, error_log);
         ASSERT_TRUE(program_->started());
         ASSERT_FALSE(program_->window().empty()) << "no window appeared";
         program_->settle();

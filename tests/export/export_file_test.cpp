@@ -162,6 +162,7 @@ TEST_F(SaveAction, CancelledDialogDoesNothing) {
     ASSERT_EQ(dialogs.save_requests().size(), 1u);
     const FileDialogRequest& r = dialogs.save_requests()[0];
     EXPECT_EQ(r.proposed_name, "Untitled.png");
+    EXPECT_EQ(r.title, "Export diagram");
     ASSERT_EQ(r.filters.size(), 1u);
     EXPECT_EQ(r.filters[0].name, "PNG");
     EXPECT_EQ(r.filters[0].extensions, std::vector<std::string>{"png"});
