@@ -13,7 +13,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test test-sanitize fuzz run bench clean
+.PHONY: all deps configure build editor test test-sanitize fuzz run bench clean
 
 all: build
 
@@ -25,6 +25,10 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The editor alone, without the tests and fuzz replays.
+editor: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target corvanelle
 
 # Window tests need an X display; without one, a private Xvfb serves the run.
 test: build
@@ -42,7 +46,7 @@ fuzz:
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target corvanelle_fuzzers
 
-run: build
+run: editor
 	@./$(BUILD)/corvanelle $(ARGS)
 
 bench: deps
