@@ -18,17 +18,30 @@ namespace {
 // Allocations of at least this many bytes fail; none while it is 0.
 std::atomic<std::size_t> failing_from{0};
 
+void* allocate(std::size_t size) {
+    const std::size_t limit = failing_from.load(std::memory_order_relaxed);
+    if (limit != 0 && size >= limit) return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
 }  // namespace
 
-// Not inlined, so that the compiler does not pair malloc with delete.
+// Every form of new and delete, so that the sanitizers' own allocator is never
+// paired with this one. Not inlined, so that the compiler does not pair
+// malloc with delete either.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    const std::size_t limit = failing_from.load(std::memory_order_relaxed);
-    if (limit != 0 && size >= limit) throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = allocate(size)) return p;
     throw std::bad_alloc();
 }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return ::operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace corv {
 namespace {
