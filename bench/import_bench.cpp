@@ -253,7 +253,7 @@ void BM_Csv50MbParse(benchmark::State& state) {
         csv += "Step " + std::to_string(i) + ";Step " + std::to_string(i / 2) + ";" + TYPES[i % 5] + ";" +
                std::to_string(i * 1.5) + ";2024-01-01;\"Note, about " + std::to_string(i) + "\"\n";
     for (auto _ : state) {
-        ImportTable table = parse_text_table(csv);
+        Result<ImportTable> table = parse_text_table(csv);
         benchmark::DoNotOptimize(table);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * csv.size()));

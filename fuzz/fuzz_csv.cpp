@@ -9,9 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const corv::ImportTable table = corv::parse_text_table(corv::decode_table_bytes(bytes));
-    for (const corv::TableRow& row : table.rows)
+    const corv::Result<corv::ImportTable> table = corv::parse_text_table(corv::decode_table_bytes(bytes));
+    if (!table) return 0;
+    for (const corv::TableRow& row : table->rows)
         if (row.empty() || row.back().empty()) __builtin_trap();  // tidying promises both
-    (void)corv::guess_import_mapping(table.rows);
+    (void)corv::guess_import_mapping(table->rows);
     return 0;
 }

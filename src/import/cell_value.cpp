@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "import/unicode_text.h"
 #include "model/ui_lang.h"
@@ -44,15 +45,42 @@ constexpr double LARGEST_DAY = 3.0e6;
 }  // namespace
 
 std::string number_text(double x) {
-    char buf[400];
+    char buf[32];
     if (std::isfinite(x) && std::fabs(x) < 1e15 && x == std::trunc(x)) {
         const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
         (void)ec;
         return std::string(buf, end);
     }
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    // The shortest digits that read back exactly; fixed notation would write
+    // out the binary value of a large number (1e23 as 99999999999999991611392).
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
     if (ec != std::errc()) return {};
-    return std::string(buf, end);
+    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    const std::size_t e = text.find('e');
+    if (e == std::string_view::npos) return std::string(text);  // inf, nan
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (const char c : text.substr(negative, e - negative))
+        if (c != '.') digits += c;
+    // The point stands after `point` digits; it may lie before or beyond them.
+    const long point = static_cast<long>(exponent) + 1;
+    const long count = static_cast<long>(digits.size());
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(point));
+    }
+    return out;
 }
 
 std::string date_text(double serial) {

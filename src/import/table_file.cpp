@@ -1,5 +1,9 @@
 #include "import/table_file.h"
 
+#include <new>
+#include <system_error>
+
+#include "import/table_limits.h"
 #include "import/text_decode.h"
 #include "import/text_table.h"
 #include "import/workbook/spreadsheet_reader.h"
@@ -41,20 +45,42 @@ std::string table_title(const std::filesystem::path& path) {
     return lossy_utf8(dot ? std::string_view(name).substr(0, *dot) : std::string_view(name));
 }
 
-Result<ImportTable> read_table_file(const std::filesystem::path& path, std::size_t sheet) {
-    const std::optional<std::string> extension = table_extension(path);
-    const std::string lower = extension ? lower_ascii(*extension) : std::string();
+namespace {
+
+Result<ImportTable> read_text_table_file(const std::filesystem::path& path) {
+    // A size known beforehand spares reading a file that would be refused.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MAX_TABLE_BYTES) return Error{table_bytes_refusal(MAX_TABLE_BYTES)};
     Result<std::string> bytes = read_file(path);
     if (!bytes) return Error{bytes.error()};
-    if (lower == "csv" || lower == "txt" || lower == "tsv") {
-        const std::string text = decode_table_bytes(*bytes);
-        bytes->clear();
-        bytes->shrink_to_fit();
-        return parse_text_table(text);
-    }
+    if (bytes->size() > MAX_TABLE_BYTES) return Error{table_bytes_refusal(MAX_TABLE_BYTES)};
+    const std::string text = decode_table_bytes(*bytes);
+    bytes->clear();
+    bytes->shrink_to_fit();
+    return parse_text_table(text);
+}
+
+Result<ImportTable> read_table_file_unguarded(const std::filesystem::path& path, std::size_t sheet, SheetPick pick) {
+    const std::optional<std::string> extension = table_extension(path);
+    const std::string lower = extension ? lower_ascii(*extension) : std::string();
+    if (lower == "csv" || lower == "txt" || lower == "tsv") return read_text_table_file(path);
+    Result<std::string> bytes = read_file(path);
+    if (!bytes) return Error{bytes.error()};
     // The kind comes from the extension exactly as written; other letter
     // cases try every kind.
-    return read_workbook(*bytes, extension ? workbook_kind_of_extension(*extension) : std::nullopt, sheet);
+    return read_workbook(*bytes, extension ? workbook_kind_of_extension(*extension) : std::nullopt, sheet, pick);
+}
+
+}  // namespace
+
+Result<ImportTable> read_table_file(const std::filesystem::path& path, std::size_t sheet, SheetPick pick) {
+    try {
+        return read_table_file_unguarded(path, sheet, pick);
+    } catch (const std::bad_alloc&) {
+        // Whatever was built is gone by now; the program and its document stay.
+        return Error{table_too_large_text()};
+    }
 }
 
 }  // namespace corv

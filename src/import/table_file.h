@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/import_table.h"
+#include "import/workbook/spreadsheet_reader.h"
 #include "model/result.h"
 
 namespace corv {
@@ -19,6 +20,9 @@ std::optional<std::string> table_extension(const std::filesystem::path& path);
 std::string table_title(const std::filesystem::path& path);
 
 // The failure text is written for the user; the caller adds its heading.
-Result<ImportTable> read_table_file(const std::filesystem::path& path, std::size_t sheet);
+// Running out of memory on the way is a failure too. `sheet` plays no part
+// for a text table.
+Result<ImportTable> read_table_file(const std::filesystem::path& path, std::size_t sheet,
+                                    SheetPick pick = SheetPick::Exact);
 
 }  // namespace corv

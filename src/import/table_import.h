@@ -18,8 +18,9 @@ struct ClipboardTable {
 };
 using TableSource = std::variant<TableFile, ClipboardTable>;
 
-// Opens the import dialog (replacing one already open), or sets
-// AppState.error. Never touches the document, its path or the recent files.
+// Opens the import dialog (replacing one already open) on a workbook's first
+// sheet that has rows, or sets AppState.error; running out of memory is such
+// an error. Never touches the document, its path or the recent files.
 void start_table_import(AppState& app, const TableSource& source);
 
 }  // namespace corv

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "import/unicode_text.h"
+#include "import/utf16_text.h"
+#include "model/utf8.h"
 #include "model/utf8_valid.h"
 
 namespace corv {
@@ -37,25 +38,27 @@ bool valid_utf8(std::string_view text) {
 std::string from_utf16(std::string_view bytes, bool big_endian) {
     std::string out;
     out.reserve(bytes.size());
-    const auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return big_endian ? (a << 8 | b) : (b << 8 | a);
-    };
+    Utf16ToUtf8 decoder(out);
     std::size_t i = 2;  // past the byte-order mark
     for (; i + 1 < bytes.size(); i += 2) {
-        const char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        decoder.add(static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a)));
     }
-    if (i < bytes.size()) append_utf8(out, 0xFFFD);  // an odd byte at the end
+    decoder.finish();
+    if (i < bytes.size()) append_utf8(out, REPLACEMENT_CHARACTER);  // an odd byte at the end
     return out;
+}
+
+// What Windows puts at 0x80 to 0x9F; the five bytes it leaves unassigned keep
+// their ISO 8859-1 reading.
+constexpr char16_t WINDOWS_1252_HIGH[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t windows_1252(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? WINDOWS_1252_HIGH[byte - 0x80] : byte;
 }
 
 }  // namespace
@@ -72,7 +75,7 @@ std::string decode_table_bytes(std::string_view bytes) {
     }
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char c : bytes) append_utf8(out, static_cast<unsigned char>(c));
+    for (const char c : bytes) append_utf8(out, windows_1252(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -19,7 +19,8 @@ char choose_delimiter(std::string_view text) {
     return tabs > semis ? '\t' : ';';
 }
 
-ImportTable parse_text_table(std::string_view text) {
+Result<ImportTable> parse_text_table(std::string_view text, const TableLimits& limits) {
+    if (text.size() > limits.bytes) return Error{table_bytes_refusal(limits.bytes)};
     const char delimiter = choose_delimiter(text);
     ImportTable table;
     TableRows& rows = table.rows;
@@ -32,13 +33,24 @@ ImportTable parse_text_table(std::string_view text) {
     bool in_quotes = false;
     const std::size_t n = text.size();
 
+    // Fields counted as they end, so that a huge table is refused before it
+    // is built.
+    std::size_t cells = 0, filled_cells = 0;
+
     const auto field_empty = [&](std::size_t pos) { return buffered ? buffer.empty() : pos == field_begin; };
-    const auto end_field = [&](std::size_t pos) {
+    const auto end_field = [&](std::size_t pos) -> bool {
         const std::string_view raw = buffered ? std::string_view(buffer) : text.substr(field_begin, pos - field_begin);
-        row.emplace_back(trim_white_space(raw));
+        const std::string_view trimmed = trim_white_space(raw);
+        if (++cells > limits.cells || (!trimmed.empty() && ++filled_cells > limits.filled_cells)) return false;
+        row.emplace_back(trimmed);
         buffered = false;
         buffer.clear();
         field_begin = pos + 1;
+        return true;
+    };
+    const auto refusal = [&] {
+        return Error{cells > limits.cells ? table_cells_refusal(limits.cells)
+                                          : table_filled_cells_refusal(limits.filled_cells)};
     };
     const auto end_row = [&] {
         rows.push_back(std::move(row));
@@ -71,9 +83,9 @@ ImportTable parse_text_table(std::string_view text) {
             to_buffer(pos);
             in_quotes = true;
         } else if (c == delimiter) {
-            end_field(pos);
+            if (!end_field(pos)) return refusal();
         } else if (c == '\n' || c == '\r') {
-            end_field(pos);
+            if (!end_field(pos)) return refusal();
             end_row();
             if (c == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
                 ++pos;
@@ -84,7 +96,7 @@ ImportTable parse_text_table(std::string_view text) {
         }
     }
     if (!field_empty(n) || !row.empty()) {
-        end_field(n);
+        if (!end_field(n)) return refusal();
         end_row();
     }
     clean_table_rows(rows);

@@ -1,42 +1,18 @@
 // Damaged, truncated and hostile workbooks: each refused with its reader's
 // text, in bounded time and memory.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <sys/resource.h>
 
 #include "import/workbook/spreadsheet_reader.h"
 #include "model/ui_lang.h"
 #include "platform/read_file.h"
+#include "workbook_builders.h"
 
 namespace corv {
 namespace {
 
 const std::filesystem::path FIXTURES = std::filesystem::path(CORVANELLE_SOURCE_DIR) / "tests/import/fixtures";
-
-// A zip archive in memory holding the given parts.
-std::string make_zip(const std::vector<std::pair<std::string, std::string>>& parts) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_source_keep(buffer);
-    for (const auto& [name, data] : parts) {
-        zip_source_t* s = zip_source_buffer(archive, data.data(), data.size(), 0);
-        zip_file_add(archive, name.c_str(), s, ZIP_FL_OVERWRITE);
-    }
-    zip_close(archive);
-    zip_source_open(buffer);
-    zip_source_seek(buffer, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(buffer);
-    zip_source_seek(buffer, 0, SEEK_SET);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    zip_source_read(buffer, out.data(), static_cast<zip_uint64_t>(size));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return out;
-}
 
 std::string xlsx_with_sheet(const std::string& sheet_data) {
     return make_zip({
@@ -132,9 +108,7 @@ TEST(HostileWorkbooks, ZipBombIsRefusedInBoundedMemory) {
 
 TEST(HostileWorkbooks, OdsRepeatsAndSpaceRunsAreCapped) {
     const auto ods = [](const std::string& table) {
-        return make_zip({{"content.xml", "<office:document-content><office:body><office:spreadsheet><table:table "
-                                         "table:name=\"T\">" + table +
-                                             "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+        return make_ods("<table:table table:name=\"T\">" + table + "</table:table>");
     };
     const std::string cell = "<table:table-cell office:value-type=\"string\"><text:p>x</text:p></table:table-cell>";
     EXPECT_EQ(error_of(ods("<table:table-row table:number-rows-repeated=\"2000000\">" + cell + "</table:table-row>"),

@@ -6,7 +6,9 @@
 #include "app/app_state.h"
 #include "import/table_file.h"
 #include "import/table_import.h"
+#include "import/table_limits.h"
 #include "model/ui_lang.h"
+#include "workbook_builders.h"
 
 namespace corv {
 namespace {
@@ -110,6 +112,56 @@ TEST_F(TableImport, WorkbookKindsByExtension) {
     Result<ImportTable> empty = read_table_file(FIXTURES / "cells.xlsx", 2);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->rows.empty());
+}
+
+TEST_F(TableImport, WorkbookOpensOnItsFirstSheetWithRows) {
+    const std::string empty = "<table:table table:name=\"Leer\"><table:table-row><table:table-cell/></table:table-row>"
+                              "</table:table>";
+    const auto sheet = [](const char* name, const char* text) {
+        return std::string("<table:table table:name=\"") + name +
+               "\"><table:table-row><table:table-cell office:value-type=\"string\"><text:p>" + text +
+               "</text:p></table:table-cell></table:table-row></table:table>";
+    };
+    const auto path = write("Book.ods", make_ods(empty + sheet("Two", "second") + sheet("Three", "third")));
+    start_table_import(app, TableFile{path});
+    ASSERT_TRUE(app.import_dialog) << app.error.value_or("");
+    EXPECT_EQ(app.import_dialog->table.sheets, (std::vector<std::string>{"Leer", "Two", "Three"}));
+    EXPECT_EQ(app.import_dialog->table.sheet, 1u);
+    EXPECT_EQ(app.import_dialog->table.rows, (TableRows{{"second"}}));
+    EXPECT_EQ(app.import_dialog->preview.nodes.size(), 1u);
+    // The dialog still reads the sheet it is asked for, empty or not.
+    Result<ImportTable> first = read_table_file(path, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->sheet, 0u);
+    EXPECT_TRUE(first->rows.empty());
+    // Only sheets without rows: the empty-table message, no dialog.
+    app.import_dialog.reset();
+    start_table_import(app, TableFile{write("Empty.ods", make_ods(empty + empty))});
+    EXPECT_FALSE(app.import_dialog);
+    EXPECT_EQ(app.error, "The table is empty.");
+}
+
+TEST_F(TableImport, TextTablesBeyondTheSizeLimitAreRefusedUnread) {
+    start_table_import(app, ClipboardTable{"keep\nme"});
+    const ImportTable before = app.import_dialog->table;
+    // Sparse: refused by its size, before anything is read.
+    const auto path = dir / "Huge.csv";
+    std::ofstream(path).put('a');
+    std::filesystem::resize_file(path, MAX_TABLE_BYTES + 1);
+    start_table_import(app, TableFile{path});
+    EXPECT_EQ(app.error, "The table could not be read:\nThe table is larger than 256 MB.");
+    UI_LANG = 0;
+    start_table_import(app, TableFile{path});
+    EXPECT_EQ(app.error, "Die Tabelle konnte nicht gelesen werden:\nDie Tabelle ist größer als 256 MB.");
+    EXPECT_EQ(app.import_dialog->table, before);
+    EXPECT_EQ(app.doc.nodes.size(), 0u);
+}
+
+TEST_F(TableImport, WindowsCsvKeepsItsTypography) {
+    start_table_import(app, TableFile{write("Preise.csv", "Name;Preis\n\x84Gr\xFC\xDF\x93 \x96 Test;5 \x80\n")});
+    ASSERT_TRUE(app.import_dialog);
+    EXPECT_EQ(app.import_dialog->table.rows,
+              (TableRows{{"Name", "Preis"}, {"\u201EGr\u00FC\u00DF\u201C \u2013 Test", "5 \u20AC"}}));
 }
 
 TEST(TableTitle, FileStems) {

@@ -3,6 +3,7 @@
 
 #include "import/text_decode.h"
 #include "import/text_table.h"
+#include "model/ui_lang.h"
 
 namespace corv {
 namespace {
@@ -41,11 +42,51 @@ TEST(TextTable, FieldsQuotesAndLineEnds) {
         {"  \u00a0padded\u2003 ,x", {{"padded", "x"}}},
     };
     for (const auto& c : cases) {
-        const ImportTable table = parse_text_table(c.text);
-        EXPECT_EQ(table.rows, c.rows) << c.text;
-        EXPECT_TRUE(table.sheets.empty());
-        EXPECT_EQ(table.sheet, 0u);
+        const Result<ImportTable> table = parse_text_table(c.text);
+        ASSERT_TRUE(table) << c.text;
+        EXPECT_EQ(table->rows, c.rows) << c.text;
+        EXPECT_TRUE(table->sheets.empty());
+        EXPECT_EQ(table->sheet, 0u);
     }
+}
+
+TEST(TextTable, TablesBeyondTheLimitsAreRefused) {
+    const std::uint8_t saved = UI_LANG;
+    const TableLimits limits{.bytes = 1u << 20, .filled_cells = 4, .cells = 6};
+    enum Outcome { Read, Bytes, Filled, Cells };
+    const struct {
+        std::string text;
+        Outcome outcome;
+    } cases[] = {
+        {"a,b,c\nd", Read},
+        {std::string(1u << 20, 'x'), Read},
+        {std::string((1u << 20) + 1, 'x'), Bytes},
+        // Empty fields count as cells, and blank lines as one each.
+        {",,,,,", Read},
+        {",,,,,,", Cells},
+        {"a\n\n\n\n\n\nb", Cells},
+        {"a,b,,\nc,d", Read},
+        {"a,b\nc,d,e", Filled},
+        {"a,b,c,d,\"e", Filled},
+    };
+    for (const std::uint8_t lang : {0, 1}) {
+        UI_LANG = lang;
+        for (const auto& c : cases) {
+            const Result<ImportTable> table = parse_text_table(c.text, limits);
+            const std::string expected[] = {"", table_bytes_refusal(1u << 20), table_filled_cells_refusal(4),
+                                            table_cells_refusal(6)};
+            EXPECT_EQ(table ? std::string() : table.error(), expected[c.outcome]) << c.text.substr(0, 20);
+        }
+    }
+    UI_LANG = 1;
+    EXPECT_EQ(table_bytes_refusal(MAX_TABLE_BYTES), "The table is larger than 256 MB.");
+    EXPECT_EQ(table_filled_cells_refusal(4), "The table holds more than 4 filled cells.");
+    EXPECT_EQ(table_cells_refusal(6), "The table holds more than 6 cells.");
+    UI_LANG = 0;
+    EXPECT_EQ(table_bytes_refusal(MAX_TABLE_BYTES), "Die Tabelle ist größer als 256 MB.");
+    EXPECT_EQ(table_filled_cells_refusal(4), "Die Tabelle enthält mehr als 4 gefüllte Zellen.");
+    EXPECT_EQ(table_cells_refusal(6), "Die Tabelle enthält mehr als 6 Zellen.");
+    UI_LANG = saved;
 }
 
 TEST(TextDecode, ByteOrderMarksUtf16AndLatin1) {
@@ -54,8 +95,13 @@ TEST(TextDecode, ByteOrderMarksUtf16AndLatin1) {
         std::string text;
     } cases[] = {
         {"\xEF\xBB\xBF\xEF\xBB\xBF" "a;b", "a;b"},
-        {"\xEF\xBB\xBF" "a\x80", "\xC3\xAF\xC2\xBB\xC2\xBF" "a\xC2\x80"},
+        {"\xEF\xBB\xBF" "a\x80", "\xC3\xAF\xC2\xBB\xC2\xBF" "a\u20AC"},
         {"gr\xFC\xDF", "gr\xC3\xBC\xC3\x9F"},
+        // A spreadsheet program's CSV on Windows: 0x80 to 0x9F are Windows-1252,
+        // the five bytes it leaves unassigned stay as they are.
+        {"\x80 \x84" "Anf\xFChrung\x93 \x96 \x85 \x8A\x9A\x9F\x99",
+         "\u20AC \u201E" "Anf\u00FChrung\u201C \u2013 \u2026 \u0160\u0161\u0178\u2122"},
+        {"\x81\x8D\x8F\x90\x9D\xA0\xFF", "\u0081\u008D\u008F\u0090\u009D\u00A0\u00FF"},
         {std::string("\xFF\xFE" "a\0\t\0\xFC\0\n\0", 10), "a\t\xC3\xBC\n"},
         {std::string("\xFE\xFF\0a\0\t\x20\xAC", 8), "a\t\xE2\x82\xAC"},
         // A surrogate pair, a lone surrogate and an odd last byte.
@@ -71,7 +117,7 @@ TEST(TextDecode, UnicodeTextFromASpreadsheetIsATable) {
         bytes += c;
         bytes += '\0';
     }
-    EXPECT_EQ(parse_text_table(decode_table_bytes(bytes)).rows, (TableRows{{"Name", "Chef"}, {"Anna"}}));
+    EXPECT_EQ(parse_text_table(decode_table_bytes(bytes))->rows, (TableRows{{"Name", "Chef"}, {"Anna"}}));
 }
 
 }  // namespace

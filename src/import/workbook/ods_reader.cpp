@@ -97,6 +97,9 @@ CellValue cell_value(const CellStart& c, std::string text) {
     if (type == "time") return c.time ? CellValue{IsoDuration{*c.time}} : CellValue{EmptyCell{}};
     if (type == "boolean") return c.boolean ? CellValue{*c.boolean == "true" || *c.boolean == "1"} : CellValue{EmptyCell{}};
     if (type == "string") return c.string_value ? *c.string_value : text;
+    // A cell without a type holds what its paragraphs show, as spreadsheet
+    // programs read it.
+    if (type.empty()) return text;
     return EmptyCell{};
 }
 

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "import/import_table.h"
+#include "import/table_limits.h"
 #include "model/result.h"
 
 namespace corv {
 
 inline constexpr std::uint64_t MAX_SHEET_ROWS = 1048576;
 inline constexpr std::uint64_t MAX_SHEET_COLUMNS = 16384;
-inline constexpr std::size_t MAX_SHEET_CELLS = 4'000'000;     // non-empty cells kept
-inline constexpr std::size_t MAX_TABLE_CELLS = 8'000'000;     // cells of the rows, empty ones included
 
 class SheetCells {
 public:

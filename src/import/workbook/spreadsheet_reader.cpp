@@ -53,7 +53,8 @@ std::optional<WorkbookKind> workbook_kind_of_extension(std::string_view extensio
     return std::nullopt;
 }
 
-Result<ImportTable> read_workbook(std::string_view bytes, std::optional<WorkbookKind> kind, std::size_t sheet) {
+Result<ImportTable> read_workbook(std::string_view bytes, std::optional<WorkbookKind> kind, std::size_t sheet,
+                                  SheetPick pick) {
     std::optional<Book> book;
     if (kind) {
         Result<Book> opened = open_book(bytes, *kind);
@@ -74,9 +75,14 @@ Result<ImportTable> read_workbook(std::string_view bytes, std::optional<Workbook
     if (table.sheets.empty())
         return Error{tr("Die Datei enthält keine Tabellenblätter.", "The file contains no sheets.")};
     table.sheet = std::min(sheet, table.sheets.size() - 1);
-    Result<TableRows> rows = read_sheet(*book, table.sheet);
-    if (!rows) return Error{rows.error()};
-    table.rows = std::move(*rows);
+    for (std::size_t index = table.sheet; index < table.sheets.size(); ++index) {
+        Result<TableRows> rows = read_sheet(*book, index);
+        if (!rows) return Error{rows.error()};
+        if (rows->empty() && pick == SheetPick::FirstWithRows) continue;
+        table.sheet = index;
+        table.rows = std::move(*rows);
+        break;
+    }
     return table;
 }
 

@@ -17,8 +17,13 @@ enum class WorkbookKind { Xls, Xlsx, Xlsb, Ods };
 // xlam, xlsb, ods); none for anything else.
 std::optional<WorkbookKind> workbook_kind_of_extension(std::string_view extension);
 
+// Which sheet is read: exactly the one requested, or from it on the first
+// that has rows (the requested one again when none has).
+enum class SheetPick { Exact, FirstWithRows };
+
 // Opens the bytes as that kind, or tries every kind in turn when none is
 // given; reads the requested sheet, or the last one when it lies beyond.
-Result<ImportTable> read_workbook(std::string_view bytes, std::optional<WorkbookKind> kind, std::size_t sheet);
+Result<ImportTable> read_workbook(std::string_view bytes, std::optional<WorkbookKind> kind, std::size_t sheet,
+                                  SheetPick pick = SheetPick::Exact);
 
 }  // namespace corv

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "import/cell_value.h"
-#include "import/unicode_text.h"
+#include "import/utf16_text.h"
 #include "import/workbook/cfb_probe.h"
 #include "import/workbook/compound_file.h"
 #include "import/workbook/number_format.h"
@@ -80,6 +80,7 @@ public:
     // An XLUnicodeString body: `count` characters, one or two bytes each; at
     // a continuation the width is given again.
     bool chars(std::size_t count, bool wide, std::string& out) {
+        Utf16ToUtf8 decoder(out);
         while (count > 0) {
             std::size_t end = data_.size();
             for (const std::size_t b : breaks_)
@@ -91,10 +92,9 @@ public:
             const std::size_t width = wide ? 2 : 1;
             const std::size_t n = std::min(count, (end - pos_) / width);
             for (std::size_t i = 0; i < n; ++i) {
-                const auto lo = static_cast<unsigned char>(data_[pos_ + i * width]);
-                char32_t u = lo;
-                if (wide) u |= static_cast<char32_t>(static_cast<unsigned char>(data_[pos_ + i * width + 1])) << 8;
-                append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+                char16_t u = static_cast<unsigned char>(data_[pos_ + i * width]);
+                if (wide) u |= static_cast<char16_t>(static_cast<unsigned char>(data_[pos_ + i * width + 1]) << 8);
+                decoder.add(u);
             }
             pos_ += n * width;
             count -= n;
@@ -104,6 +104,7 @@ public:
             if (!u8(flags)) return false;
             wide = flags & 1;
         }
+        decoder.finish();
         return true;
     }
     // XLUnicodeString (count of 16 bits) or ShortXLUnicodeString (8 bits).

@@ -2,7 +2,7 @@
 
 
 #include "import/cell_value.h"
-#include "import/unicode_text.h"
+#include "import/utf16_text.h"
 #include "import/workbook/number_format.h"
 #include "import/workbook/ooxml_package.h"
 #include "import/workbook/record_fields.h"
@@ -73,25 +73,17 @@ public:
         if (nullable && count == 0xFFFFFFFF) return true;
         if (count > (data_.size() - pos_) / 2) return false;
         out.clear();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            char32_t u = unit(pos_ + 2 * i);
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
-                const char32_t low = unit(pos_ + 2 * i + 2);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                    ++i;
-                    continue;
-                }
-            }
-            append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
-        }
+        Utf16ToUtf8 decoder(out);
+        for (std::uint32_t i = 0; i < count; ++i) decoder.add(unit(pos_ + 2 * i));
+        decoder.finish();
         pos_ += 2 * static_cast<std::size_t>(count);
         return true;
     }
 
 private:
-    char32_t unit(std::size_t at) const {
-        return static_cast<unsigned char>(data_[at]) | static_cast<unsigned char>(data_[at + 1]) << 8;
+    char16_t unit(std::size_t at) const {
+        return static_cast<char16_t>(static_cast<unsigned char>(data_[at]) |
+                                     static_cast<unsigned char>(data_[at + 1]) << 8);
     }
 };
 

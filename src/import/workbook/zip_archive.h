@@ -8,13 +8,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "import/table_limits.h"
 #include "model/result.h"
 
 struct zip;
 
 namespace corv {
 
-inline constexpr std::uint64_t MAX_PART_BYTES = 256ull << 20;
+inline constexpr std::uint64_t MAX_PART_BYTES = MAX_TABLE_BYTES;
 inline constexpr std::uint64_t MAX_ZIP_ENTRIES = 100'000;
 
 class ZipArchive {
