@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -89,6 +90,36 @@ TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
     ASSERT_NE(open, std::string::npos) << diff.output;
     const double mae = std::strtod(diff.output.c_str() + open + 1, nullptr);
     EXPECT_LT(mae, 0.02) << diff.output;
+}
+
+// librsvg 2.54, the desktop's SVG library (image viewers, thumbnails,
+// rsvg-convert), leaves out a whole element whose filter it cannot draw.
+TEST_F(ExportFormats, ShadowedNodeDrawsInLibrsvgAsInOurPng) {
+    ASSERT_TRUE(have_tool("rsvg-convert"));
+    Doc d;
+    d.nodes.push_back(node(1, Shape::Rect, 0, 0, 100, 50));
+    d.nodes[0].style.shadow = true;
+    const std::filesystem::path file = dir / "shadow.svg", theirs = dir / "rsvg.png", ours = dir / "ours.png";
+    const RasterOptions options{1.0f, EXPORT_MARGIN, false};
+    ASSERT_TRUE(export_to_file(file, Format::Svg, d, std::nullopt, options).ok());
+    ASSERT_TRUE(export_to_file(ours, Format::Png, d, std::nullopt, options).ok());
+    const ToolRun drawn = run_tool("rsvg-convert -o '" + theirs.string() + "' '" + file.string() + "'");
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    // Red channels: the node's middle, the shadow 3 units below its bottom edge
+    // (offset down, so nothing as dark above the top edge), and white beyond it.
+    const std::string samples = "%[fx:int(255*p{74,49}.r+0.5)] %[fx:int(255*p{74,77}.r+0.5)] "
+                                "%[fx:int(255*p{74,21}.r+0.5)] %[fx:int(255*p{74,90}.r+0.5)]";
+    int middle = 0, below = 0, above = 0, beyond = 0;
+    const std::string read = identify(theirs, samples.c_str());
+    ASSERT_EQ(std::sscanf(read.c_str(), "%d %d %d %d", &middle, &below, &above, &beyond), 4) << read;
+    EXPECT_EQ(middle, d.nodes[0].style.fill.r);
+    EXPECT_GT(below, 180);
+    EXPECT_LT(below, 235);
+    EXPECT_GT(above, below + 5);
+    EXPECT_EQ(beyond, 255);
+    // The same picture as the program's own PNG, but for rounding.
+    EXPECT_EQ(run_tool("compare -metric AE -fuzz 1% '" + ours.string() + "' '" + theirs.string() + "' null: 2>&1").output,
+              "0");
 }
 
 TEST_F(ExportFormats, PdfHasEmbeddedFontsAndItsTexts) {

@@ -40,10 +40,12 @@ TEST(SvgWriter, EmptyDocumentIsAHundredSquareWithItsMargin) {
     const std::vector<Id> none = {99};
     EXPECT_EQ(diagram_to_svg(d, none, false, 24.0f).svg,
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"148\" height=\"148\" viewBox=\"0 0 148 148\">\n"
-              "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\"><feDropShadow dx=\"0\" "
-              "dy=\"2\" stdDeviation=\"3\" flood-color=\"#000\" flood-opacity=\"0.22\"/></filter></defs>\n"
+              "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\" "
+              "color-interpolation-filters=\"sRGB\"><feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/>"
+              "<feOffset dx=\"0\" dy=\"2\" result=\"o\"/><feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/>"
+              "<feComposite in2=\"o\" operator=\"in\"/><feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/>"
+              "</feMerge></filter></defs>\n"
               "</svg>\n");
-    EXPECT_EQ(SVG_SHADOW_FILTER.size(), 170u);
 }
 
 TEST(SvgWriter, SizeIsTheBoundsPlusMarginsRoundedUpAndContentIsShifted) {
