@@ -31,8 +31,14 @@ inline constexpr std::string_view SVG_SHADOW_FILTER =
     "<feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/><feComposite in2=\"o\" operator=\"in\"/>"
     "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter></defs>\n";
 
-// The family every text element names; the export fonts answer to it.
+// The family the export fonts answer to: every text element names it first.
 inline constexpr std::string_view SVG_FONT_FAMILY = "Segoe UI";
+
+// Every text element's font-family, escaped for the attribute: after Segoe UI
+// the faces the program measures with where Segoe UI is absent, so that other
+// programs on such systems draw the texts as wide as they were wrapped.
+inline constexpr std::string_view SVG_FONT_FAMILY_ATTRIBUTE =
+    "&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif";
 
 // `selection`: node ids to write (none: everything). `opaque`: a white
 // background. `margin`: empty document units around the content.

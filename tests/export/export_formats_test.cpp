@@ -67,6 +67,11 @@ TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
     EXPECT_EQ(read_all(svg_path), svg.svg);
     const ToolRun lint = run_tool("xmllint --noout '" + svg_path.string() + "'");
     EXPECT_EQ(lint.status, 0) << lint.output;
+    // Texts name the measuring faces of systems without Segoe UI, read as an XML reader reads them.
+    EXPECT_EQ(run_tool("xmllint --xpath 'string((//*[local-name()=\"text\"])[1]/@font-family)' '" + svg_path.string() +
+                       "'")
+                  .output,
+              "\"Segoe UI\", \"Noto Sans\", DejaVu Sans, sans-serif\n");
 
     ASSERT_TRUE(have_tool("chromium"));
     // Our own PNG at scale 1, and Chromium's screenshot of the SVG at the same size.
@@ -84,12 +89,13 @@ TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
     ASSERT_TRUE(std::filesystem::exists(theirs)) << shot.output;
     EXPECT_EQ(identify(theirs, "%w %h"), std::to_string(int(svg.width)) + " " + std::to_string(int(svg.height)));
     // Mean difference per channel, 0 to 1: anti-aliasing and the text rasteriser
-    // differ, shapes and texts must sit in the same places.
+    // differ, shapes and texts must sit in the same places. Texts in Chromium's
+    // serif face, which it took while the files named only Segoe UI, gave 0.005.
     const ToolRun diff = run_tool("compare -metric MAE '" + ours.string() + "' '" + theirs.string() + "' null: 2>&1");
     const std::size_t open = diff.output.find('(');
     ASSERT_NE(open, std::string::npos) << diff.output;
     const double mae = std::strtod(diff.output.c_str() + open + 1, nullptr);
-    EXPECT_LT(mae, 0.02) << diff.output;
+    EXPECT_LT(mae, 0.004) << diff.output;
 }
 
 // librsvg 2.54, the desktop's SVG library (image viewers, thumbnails,

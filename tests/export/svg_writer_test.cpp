@@ -182,7 +182,7 @@ TEST(SvgWriter, ConnectorsWithArrowheadsAndLabels) {
     append_fixed(expected, box.width(), 2);
     expected += "\" height=\"";
     append_fixed(expected, box.height(), 2);
-    expected += "\" rx=\"4\" fill=\"#ffffff\" fill-opacity=\"0.92\"/>\n<text font-family=\"Segoe UI\" "
+    expected += "\" rx=\"4\" fill=\"#ffffff\" fill-opacity=\"0.92\"/>\n<text font-family=\"&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif\" "
                 "font-size=\"12.0\" font-weight=\"normal\" fill=\"#607d8b\" text-anchor=\"middle\" "
                 "xml:space=\"preserve\">";
     EXPECT_THAT(svg, HasSubstr(expected));
@@ -211,7 +211,7 @@ TEST(SvgWriter, TextBlockIsCentredWithTheFacesBaseline) {
     const FontFace& f = *REGULAR_FACE();
     const float offset = 10.0f * (1.3f + (f.ascender() + f.descender()) / float(f.units_per_em())) / 2.0f;
     std::string expected =
-        "<text font-family=\"Segoe UI\" font-size=\"10.0\" font-weight=\"bold\" fill=\"#010203\" "
+        "<text font-family=\"&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif\" font-size=\"10.0\" font-weight=\"bold\" fill=\"#010203\" "
         "text-anchor=\"middle\" xml:space=\"preserve\">";
     const float top = 50.0f - 3.0f * 13.0f / 2.0f;
     const char* lines[] = {"one", "", "three"};
