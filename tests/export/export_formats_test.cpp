@@ -54,12 +54,63 @@ TEST_F(ExportFormats, RasterFilesOpenWithTheirSizeAndAlpha) {
         const std::filesystem::path p = write(c.format, c.transparent, c.name);
         EXPECT_EQ(identify(p), c.expected) << c.name;
     }
-    // The TIFF says its resolution: 96 dots per inch at scale 1, here 192.
-    EXPECT_EQ(identify(dir / "a.tiff", "%x %y %U"), "192 192 PixelsPerInch");
     // Lossless WebP gives back the PNG's pixels exactly.
     EXPECT_EQ(run_tool("compare -metric AE '" + (dir / "clear.png").string() + "' '" + (dir / "a.webp").string() +
                        "' null: 2>&1").output,
               "0");
+}
+
+// The dots per inch in a WebP file's EXIF chunk (a little-endian TIFF
+// directory), or 0 without one. ImageMagick 6 does not read it.
+double webp_exif_dpi(const std::string& file) {
+    const auto u16 = [&](std::size_t at) {
+        return at + 2 <= file.size() ? unsigned(std::uint8_t(file[at])) | unsigned(std::uint8_t(file[at + 1])) << 8 : 0u;
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (std::size_t at = 12; at + 8 <= file.size(); at += 8 + ((u32(at + 4) + 1) & ~1u)) {
+        if (file.compare(at, 4, "EXIF") != 0) continue;
+        const std::size_t tiff = at + 8;
+        if (file.compare(tiff, 4, std::string("II*\0", 4)) != 0) return 0.0;
+        const std::size_t dir = tiff + u32(tiff + 4);
+        double x = 0.0, y = 0.0;
+        unsigned unit = 0;
+        for (unsigned i = 0; i < u16(dir); ++i) {
+            const std::size_t e = dir + 2 + 12 * i;
+            const std::size_t value = tiff + u32(e + 8);
+            const double rational = u32(value + 4) ? double(u32(value)) / u32(value + 4) : 0.0;
+            if (u16(e) == 0x011A) x = rational;
+            if (u16(e) == 0x011B) y = rational;
+            if (u16(e) == 0x0128) unit = u16(e + 8);
+        }
+        return unit == 2 && x == y ? x : 0.0;
+    }
+    return 0.0;
+}
+
+// Office programs size an image by its resolution: every format says the same.
+TEST_F(ExportFormats, EveryRasterFormatSaysTheSameResolution) {
+    ASSERT_TRUE(have_tool("identify"));
+    for (float scale : {1.0f, 2.0f, 3.0f}) {
+        const double dpi = 96.0 * scale;
+        for (Format f : {Format::Png, Format::Jpg, Format::Webp, Format::Bmp, Format::Tiff}) {
+            const std::filesystem::path p = dir / ("r." + std::string(format_extension(f)));
+            ASSERT_TRUE(export_to_file(p, f, doc, std::nullopt, RasterOptions{scale, EXPORT_MARGIN, false}).ok());
+            if (f == Format::Webp) {
+                EXPECT_EQ(webp_exif_dpi(read_all(p)), dpi) << scale;
+                EXPECT_EQ(identify(p, "%m %w"), "WEBP " + std::to_string(int(svg.width * scale)));
+                continue;
+            }
+            double x = 0.0, y = 0.0;
+            char unit[32] = {};
+            const std::string read = identify(p, "%x %y %U");
+            ASSERT_EQ(std::sscanf(read.c_str(), "%lf %lf %31s", &x, &y, unit), 3) << read;
+            const double per_inch = std::string(unit) == "PixelsPerCentimeter" ? 2.54 : 1.0;
+            EXPECT_TRUE(std::string(unit) == "PixelsPerCentimeter" || std::string(unit) == "PixelsPerInch") << read;
+            // Per centimetre the file holds whole dots per metre: 3780 for 96.012 dpi.
+            EXPECT_NEAR(x * per_inch, dpi, 0.05) << format_label(f) << " " << read;
+            EXPECT_NEAR(y * per_inch, dpi, 0.05) << format_label(f) << " " << read;
+        }
+    }
 }
 
 TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
@@ -124,8 +175,8 @@ TEST_F(ExportFormats, ShadowedNodeDrawsInLibrsvgAsInOurPng) {
     EXPECT_GT(above, below + 5);
     EXPECT_EQ(beyond, 255);
     // The same picture as the program's own PNG, but for rounding.
-    EXPECT_EQ(run_tool("compare -metric AE -fuzz 1% '" + ours.string() + "' '" + theirs.string() + "' null: 2>&1").output,
-              "0");
+    const std::string files = "'" + ours.string() + "' '" + theirs.string() + "'";
+    EXPECT_EQ(run_tool("compare -metric AE -fuzz 1% " + files + " null: 2>&1").output, "0");
 }
 
 TEST_F(ExportFormats, PdfHasEmbeddedFontsAndItsTexts) {
