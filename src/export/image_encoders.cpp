@@ -141,8 +141,9 @@ const char* webp_error_text(WebPEncodingError e) {
     }
 }
 
-// WebP has no resolution field of its own; its EXIF chunk is where readers
-// look: a little-endian TIFF header and one directory with the resolution.
+// WebP has no resolution field of its own; its EXIF chunk is the format's
+// place for such metadata: a little-endian TIFF header and one directory
+// with the resolution, as in a TIFF file.
 std::string resolution_exif(double dpi) {
     std::string exif;
     const auto put16 = [&](std::uint16_t v) {
