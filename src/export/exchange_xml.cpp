@@ -58,7 +58,21 @@ void append_exchange_value(std::string& out, std::string_view text) {
     append_xml_escaped(out, std::string_view(html).substr(start));
 }
 
-std::string write_exchange_xml(const Doc& doc, std::optional<std::span<const Id>> selection) {
+namespace {
+
+// Numbers are written through `number`, which notes any that is not finite.
+struct XmlOut {
+    std::string text;
+    bool finite = true;
+    // Floats in their own shortest form: as doubles 0.1f would be 0.10000000149011612.
+    template <class T>
+    void number(T v) {
+        finite = finite && std::isfinite(v);
+        append_shortest(text, v);
+    }
+};
+
+XmlOut write_xml(const Doc& doc, std::optional<std::span<const Id>> selection) {
     std::vector<Id> ids;
     if (selection) {
         ids.assign(selection->begin(), selection->end());
@@ -66,7 +80,8 @@ std::string write_exchange_xml(const Doc& doc, std::optional<std::span<const Id>
     }
     const auto listed = [&](Id id) { return !selection || std::binary_search(ids.begin(), ids.end(), id); };
 
-    std::string out;
+    XmlOut xml;
+    std::string& out = xml.text;
     out.reserve(256 + doc.nodes.size() * 360 + doc.edges.size() * 260);
     out += "<mxfile host=\"Corvanelle\"><diagram name=\"";
     append_xml_escaped(out, exchange_diagram_name(doc.kind));
@@ -89,21 +104,21 @@ std::string write_exchange_xml(const Doc& doc, std::optional<std::span<const Id>
         out += ";fontColor=";
         append_hex_colour(out, st.text.r, st.text.g, st.text.b);
         out += ";fontSize=";
-        append_shortest(out, std::round(static_cast<double>(st.font_size)));
+        xml.number(std::round(static_cast<double>(st.font_size)));
         out += ";strokeWidth=";
-        append_shortest(out, st.stroke_width);
+        xml.number(st.stroke_width);
         out += ';';
         if (st.bold) out += "fontStyle=1;";
         if (st.dashed) out += "dashed=1;";
         if (st.shadow) out += "shadow=1;";
         out += "\" vertex=\"1\" parent=\"1\"><mxGeometry x=\"";
-        append_shortest(out, n.x);
+        xml.number(n.x);
         out += "\" y=\"";
-        append_shortest(out, n.y);
+        xml.number(n.y);
         out += "\" width=\"";
-        append_shortest(out, n.w);
+        xml.number(n.w);
         out += "\" height=\"";
-        append_shortest(out, n.h);
+        xml.number(n.h);
         out += "\" as=\"geometry\"/></mxCell>\n";
     }
     const EdgeList& edges = doc.edges;
@@ -119,7 +134,7 @@ std::string write_exchange_xml(const Doc& doc, std::optional<std::span<const Id>
         out += "strokeColor=";
         append_hex_colour(out, st.color.r, st.color.g, st.color.b);
         out += ";strokeWidth=";
-        append_shortest(out, st.width);
+        xml.number(st.width);
         out += st.arrow_end ? ";endArrow=block" : ";endArrow=none";
         out += st.arrow_start ? ";startArrow=block;" : ";startArrow=none;";
         if (st.dashed) out += "dashed=1;";
@@ -130,7 +145,19 @@ std::string write_exchange_xml(const Doc& doc, std::optional<std::span<const Id>
         out += "\"><mxGeometry relative=\"1\" as=\"geometry\"/></mxCell>\n";
     }
     out += "</root></mxGraphModel></diagram></mxfile>\n";
-    return out;
+    return xml;
+}
+
+}  // namespace
+
+std::string write_exchange_xml(const Doc& doc, std::optional<std::span<const Id>> selection) {
+    return write_xml(doc, selection).text;
+}
+
+std::optional<std::string> write_finite_exchange_xml(const Doc& doc, std::optional<std::span<const Id>> selection) {
+    XmlOut xml = write_xml(doc, selection);
+    if (!xml.finite) return std::nullopt;
+    return std::move(xml.text);
 }
 
 }  // namespace corv

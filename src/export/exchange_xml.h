@@ -51,4 +51,8 @@ void append_exchange_value(std::string& out, std::string_view text);
 
 std::string write_exchange_xml(const Doc& doc, std::optional<std::span<const Id>> selection);
 
+// The same text, or none when a number in it would not be finite (a node
+// moved beyond the float range): no editor reads such a geometry.
+std::optional<std::string> write_finite_exchange_xml(const Doc& doc, std::optional<std::span<const Id>> selection);
+
 }  // namespace corv

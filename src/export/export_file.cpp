@@ -2,6 +2,7 @@
 
 #include "export/exchange_xml.h"
 #include "export/export_format.h"
+#include "export/export_limits.h"
 #include "export/image_encoders.h"
 #include "export/svg_writer.h"
 #include "platform/atomic_file.h"
@@ -28,9 +29,21 @@ Result<void> save_raster(const RasterImage& image, Format format, const std::fil
 Result<std::string> export_bytes(Format format, const Doc& doc, std::optional<std::span<const Id>> selection,
                                  const RasterOptions& options) {
     switch (format) {
-        case Format::Svg: return diagram_to_svg(doc, selection, !options.transparent, options.margin).svg;
-        case Format::Pdf: return render_svg_pdf(diagram_to_svg(doc, selection, true, options.margin).svg);
-        case Format::Drawio: return write_exchange_xml(doc, selection);
+        case Format::Svg: {
+            Result<SvgImage> svg = exportable_svg(doc, selection, !options.transparent, options.margin);
+            if (!svg) return Error{svg.error()};
+            return std::move(svg->svg);
+        }
+        case Format::Pdf: {
+            Result<SvgImage> svg = exportable_svg(doc, selection, true, options.margin);
+            if (!svg) return Error{svg.error()};
+            return render_svg_pdf(svg->svg);
+        }
+        case Format::Drawio: {
+            std::optional<std::string> xml = write_finite_exchange_xml(doc, selection);
+            if (!xml) return Error{drawing_too_large_text()};
+            return std::move(*xml);
+        }
         default: break;
     }
     Result<RasterImage> image = render_raster(doc, selection, options);

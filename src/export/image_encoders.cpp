@@ -2,11 +2,15 @@
 
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -15,6 +19,15 @@
 #include "export/svg_render.h"
 
 namespace corv {
+
+double image_dots_per_inch(const RasterImage& image) {
+    const double scale = image.scale;
+    return 96.0 * (std::isfinite(scale) && scale > 0.0 ? scale : 1.0);
+}
+
+std::uint32_t image_dots_per_metre(const RasterImage& image) {
+    return static_cast<std::uint32_t>(std::min(std::round(image_dots_per_inch(image) / 0.0254), 4294967295.0));
+}
 
 RasterImage flatten_on_white(const RasterImage& rgba) {
     RasterImage rgb;
@@ -77,6 +90,9 @@ Result<std::string> encode_jpeg(const RasterImage& rgb, int quality) {
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.density_unit = 1;  // dots per inch
+    cinfo.X_density = cinfo.Y_density =
+        static_cast<UINT16>(std::clamp<long>(std::lround(image_dots_per_inch(rgb)), 1, 65535));
     jpeg_start_compress(&cinfo, TRUE);
     const std::size_t stride = std::size_t{rgb.width} * 3;
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -125,6 +141,74 @@ const char* webp_error_text(WebPEncodingError e) {
     }
 }
 
+// WebP has no resolution field of its own; its EXIF chunk is the format's
+// place for such metadata: a little-endian TIFF header and one directory
+// with the resolution, as in a TIFF file.
+std::string resolution_exif(double dpi) {
+    std::string exif;
+    const auto put16 = [&](std::uint16_t v) {
+        exif += static_cast<char>(v & 255);
+        exif += static_cast<char>(v >> 8);
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) exif += static_cast<char>((v >> (8 * i)) & 255);
+    };
+    // Hundredths of a dot, in lowest terms.
+    std::uint32_t numerator = static_cast<std::uint32_t>(std::clamp(std::round(dpi * 100.0), 1.0, 4294967295.0));
+    std::uint32_t denominator = 100;
+    const std::uint32_t common = std::gcd(numerator, denominator);
+    numerator /= common;
+    denominator /= common;
+    constexpr std::uint32_t DIRECTORY = 8, ENTRIES = 3;
+    constexpr std::uint32_t VALUES = DIRECTORY + 2 + ENTRIES * 12 + 4;
+    exif += "II";
+    put16(42);
+    put32(DIRECTORY);
+    put16(ENTRIES);
+    // One value each: a short in place, a rational at its offset.
+    const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+        put16(tag);
+        put16(type);
+        put32(1);
+        put32(value);
+    };
+    constexpr std::uint16_t SHORT = 3, RATIONAL = 5;
+    entry(0x011A, RATIONAL, VALUES);      // XResolution
+    entry(0x011B, RATIONAL, VALUES + 8);  // YResolution
+    entry(0x0128, SHORT, 2);              // ResolutionUnit: inch
+    put32(0);                             // no further directory
+    for (int axis = 0; axis < 2; ++axis) {
+        put32(numerator);
+        put32(denominator);
+    }
+    return exif;
+}
+
+// The encoder's simple file with the EXIF chunk added.
+Result<std::string> with_exif(const std::string& webp, const std::string& exif) {
+    WebPMux* mux = WebPMuxNew();
+    if (!mux) return Error{"WebP: out of memory"};
+    const WebPData image{reinterpret_cast<const std::uint8_t*>(webp.data()), webp.size()};
+    const WebPData chunk{reinterpret_cast<const std::uint8_t*>(exif.data()), exif.size()};
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    // The mux refers to both buffers, which outlive it.
+    const bool ok = WebPMuxSetImage(mux, &image, 0) == WEBP_MUX_OK &&
+                    WebPMuxSetChunk(mux, "EXIF", &chunk, 0) == WEBP_MUX_OK &&
+                    WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    std::optional<std::string> out;
+    try {
+        if (ok) out.emplace(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
+    } catch (const std::bad_alloc&) {
+        WebPDataClear(&assembled);
+        return Error{"WebP: out of memory"};
+    }
+    WebPDataClear(&assembled);
+    if (!out) return Error{"WebP: the metadata could not be added"};
+    return std::move(*out);
+}
+
 }  // namespace
 
 Result<std::string> encode_webp(const RasterImage& rgba) {
@@ -153,7 +237,7 @@ Result<std::string> encode_webp(const RasterImage& rgba) {
     const WebPEncodingError code = picture.error_code;
     WebPPictureFree(&picture);
     if (!ok) return Error{std::string("WebP: ") + webp_error_text(code)};
-    return bytes;
+    return with_exif(bytes, resolution_exif(image_dots_per_inch(rgba)));
 }
 
 // ---- TIFF ---------------------------------------------------------------
@@ -227,7 +311,7 @@ Result<std::string> encode_tiff(const RasterImage& rgba) {
     TIFFOpenOptionsFree(options);
     if (!tif) return Error{errors.text.empty() ? "TIFF: cannot create the file" : errors.text};
     const std::uint32_t w = rgba.width, h = rgba.height;
-    const float dpi = 96.0f * rgba.scale;
+    const float dpi = static_cast<float>(image_dots_per_inch(rgba));
     const std::uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
@@ -290,7 +374,7 @@ Result<std::string> encode_bmp(const RasterImage& rgb) {
     put16(out, 28, 24);
     put32(out, 30, 0);  // no compression
     put32(out, 34, static_cast<std::uint32_t>(data));
-    const auto ppm = static_cast<std::uint32_t>(96.0f * rgb.scale / 0.0254f + 0.5f);
+    const std::uint32_t ppm = image_dots_per_metre(rgb);
     put32(out, 38, ppm);
     put32(out, 42, ppm);
     const std::size_t stride = std::size_t{rgb.width} * 3;

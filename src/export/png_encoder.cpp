@@ -141,6 +141,11 @@ Result<std::string> encode_png(const RasterImage& image) {
         const char rest[5] = {8, static_cast<char>(image.channels == 4 ? 6 : 2), 0, 0, 0};
         ihdr.append(rest, 5);
         put_chunk(out, "IHDR", ihdr);
+        std::string phys;
+        put_be32(phys, image_dots_per_metre(image));
+        put_be32(phys, image_dots_per_metre(image));
+        phys += '\x01';  // per metre
+        put_chunk(out, "pHYs", phys);
         // The zlib header: deflate with a 32 KiB window, the fastest level.
         put_chunk(out, "IDAT", std::string_view("\x78\x01", 2));
         for (Band& b : parts) {

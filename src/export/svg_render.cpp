@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export/export_format.h"
+#include "export/export_limits.h"
 #include "export/export_thread.h"
 #include "export/render_plan.h"
 #include "export/svg_shadow.h"
@@ -183,7 +184,13 @@ struct Target {
 };
 
 Result<Target> target_size(double w, double h, float scale) {
-    const PixelSize size = raster_size(w, h, usable_export_scale(scale));
+    if (!std::isfinite(w) || !std::isfinite(h)) return Error{drawing_too_large_text()};
+    const double asked = usable_export_scale(scale);
+    const PixelSize size = raster_size(w, h, asked);
+    // Scaled down to fit, the drawing would be thinner than a pixel: the
+    // image would show nothing of it.
+    if (size.scale < asked && ((w > 0.0 && w * size.scale < 1.0) || (h > 0.0 && h * size.scale < 1.0)))
+        return Error{drawing_too_large_text()};
     if (!(size.width <= MAX_ROW_PIXELS)) return Error{IMAGE_TOO_LARGE};
     const double pw = std::max(1.0, size.width), ph = std::max(1.0, size.height);
     if (pw > MAX_SURFACE_SIDE || ph > MAX_SURFACE_SIDE) return Error{IMAGE_TOO_LARGE};
@@ -359,6 +366,8 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
     return CAIRO_STATUS_SUCCESS;
 }
 
+bool fits_pdf_page(double w, double h) { return w <= MAX_PDF_SIDE && h <= MAX_PDF_SIDE; }
+
 // The text must reach the page as text, which the renderer does only when
 // it draws onto the page itself: the PDF is drawn in one piece, on this
 // thread; only the shadow pictures are made on all threads.
@@ -375,12 +384,14 @@ Result<std::string> pdf_on_this_thread(std::string_view svg) {
         if (!size) return part_error(svg, size.error());
         w = size->first;
         h = size->second;
+        if (!fits_pdf_page(w, h)) return Error{drawing_too_large_text()};
         copy.emplace(render_copy(*split, PDF_SHADOW_SCALE, w * PDF_SHADOW_SCALE, h * PDF_SHADOW_SCALE));
         // Nothing on a page is rounded to pixels: the room is for safety only.
         plan.emplace(plan_render(copy->units, 1.0));
     } else {
         if (Result<void> r = parse(svg, whole); !r) return Error{r.error()};
         std::tie(w, h) = svg_size(whole.handle);
+        if (!fits_pdf_page(w, h)) return Error{drawing_too_large_text()};
     }
     std::string pdf;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &pdf, w, h);
@@ -449,8 +460,9 @@ Result<std::string> render_svg_pdf(std::string_view svg) {
 
 Result<RasterImage> render_raster(const Doc& doc, std::optional<std::span<const Id>> selection,
                                   const RasterOptions& options) {
-    const SvgImage svg = diagram_to_svg(doc, selection, !options.transparent, options.margin);
-    return render_svg_raster(svg.svg, options.scale, options.transparent);
+    const Result<SvgImage> svg = exportable_svg(doc, selection, !options.transparent, options.margin);
+    if (!svg) return Error{svg.error()};
+    return render_svg_raster(svg->svg, options.scale, options.transparent);
 }
 
 }  // namespace corv

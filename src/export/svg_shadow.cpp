@@ -9,6 +9,7 @@
 
 #include "export/image_encoders.h"
 #include "export/svg_units.h"
+#include "export/svg_writer.h"
 #include "export/xml_text.h"
 
 namespace corv {
@@ -41,6 +42,18 @@ void append_base64(std::string& out, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string_view shadow_only_filter() {
+    static const std::string filter = [] {
+        std::string f(SVG_SHADOW_FILTER);
+        const std::size_t merge = f.find("<feMerge>");
+        const std::size_t end = f.find("</feMerge>");
+        if (merge != std::string::npos && end != std::string::npos)
+            f.erase(merge, end + std::string_view("</feMerge>").size() - merge);
+        return f;
+    }();
+    return filter;
+}
 
 std::string without_shadow_reference(std::string_view element) {
     std::string out(element);
@@ -83,7 +96,7 @@ std::string shadow_image_unit(std::string_view element, double scale, double wid
     svg += ' ';
     append_shortest(svg, uh);
     svg += "\">\n";
-    svg += SHADOW_ONLY_FILTER;
+    svg += shadow_only_filter();
     svg += element;
     svg += "</svg>\n";
     RsvgHandle* handle =

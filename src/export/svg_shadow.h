@@ -1,9 +1,9 @@
 #pragma once
-// Drop shadows for the renderer. The renderer knows no feDropShadow, and its
-// filters work on surfaces the size of the whole picture, which at large
-// sizes costs minutes. Each shadow is instead drawn once on its own small
-// surface, with the same blur in the primitives the renderer knows, and
-// painted back as a picture on whole device pixels under its element.
+// Drop shadows for the renderer. Its filters work on surfaces the size of
+// the whole picture, which at large sizes costs minutes. Each shadow is
+// instead drawn once on its own small surface, with the SVG file's own
+// filter less its merge, and painted back as a picture on whole device
+// pixels under its element.
 
 #include <string>
 #include <string_view>
@@ -13,13 +13,9 @@ namespace corv {
 // The filter reference the writer puts on shadowed outlines.
 inline constexpr std::string_view SVG_SHADOW_REFERENCE = " filter=\"url(#sh)\"";
 
-// The shadow alone, in primitives the renderer knows; the element is drawn
-// over it by its own unit.
-inline constexpr std::string_view SHADOW_ONLY_FILTER =
-    "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\">"
-    "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/><feOffset dx=\"0\" dy=\"2\" result=\"o\"/>"
-    "<feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/><feComposite in2=\"o\" operator=\"in\"/>"
-    "</filter></defs>\n";
+// The file's filter "sh" without its merge: the shadow alone, which the
+// element is then drawn over by its own unit.
+std::string_view shadow_only_filter();
 
 // The shadow of `element` (a unit that carries SVG_SHADOW_REFERENCE) as an
 // <image> unit, for a target of `scale` pixels per unit whose device area

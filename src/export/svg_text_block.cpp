@@ -47,7 +47,7 @@ public:
 std::optional<SvgTextBlock> read_svg_text_block(std::string_view unit) {
     Reader in(unit);
     SvgTextBlock block;
-    if (!in.literal("<text font-family=\"") || !in.literal(SVG_FONT_FAMILY) || !in.literal("\" font-size=\""))
+    if (!in.literal("<text font-family=\"") || !in.literal(SVG_FONT_FAMILY_ATTRIBUTE) || !in.literal("\" font-size=\""))
         return std::nullopt;
     const std::optional<double> size = in.number();
     if (!size || !(*size > 0.0) || !in.literal("\" font-weight=\"")) return std::nullopt;

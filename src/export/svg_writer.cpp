@@ -179,7 +179,7 @@ void write_svg_text(std::string& out, std::string_view text, const Rect& box, fl
     if (is_blank(text)) return;
     const std::vector<std::string> lines = wrap_text(text, font_size, bold, box.max.x - box.min.x);
     out += "<text font-family=\"";
-    out += SVG_FONT_FAMILY;
+    out += SVG_FONT_FAMILY_ATTRIBUTE;
     out += "\" font-size=\"";
     append_fixed(out, font_size, 1);
     out += bold ? "\" font-weight=\"bold\" fill=\"" : "\" font-weight=\"normal\" fill=\"";

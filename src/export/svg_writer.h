@@ -20,14 +20,25 @@ struct SvgImage {
     float height = 0.0f;
 };
 
-// The drop-shadow filter "sh", written once when any node has a shadow.
+// The drop-shadow filter "sh", written once when any node has a shadow. It
+// is made of primitives every renderer knows: librsvg 2.54 (Debian 12's)
+// cannot draw feDropShadow and leaves out the whole element. Blending in sRGB is
+// what the program's own images do when they put an element over its shadow.
 inline constexpr std::string_view SVG_SHADOW_FILTER =
-    "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\">"
-    "<feDropShadow dx=\"0\" dy=\"2\" stdDeviation=\"3\" flood-color=\"#000\" "
-    "flood-opacity=\"0.22\"/></filter></defs>\n";
+    "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\" "
+    "color-interpolation-filters=\"sRGB\">"
+    "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/><feOffset dx=\"0\" dy=\"2\" result=\"o\"/>"
+    "<feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/><feComposite in2=\"o\" operator=\"in\"/>"
+    "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter></defs>\n";
 
-// The family every text element names; the export fonts answer to it.
+// The family the export fonts answer to: every text element names it first.
 inline constexpr std::string_view SVG_FONT_FAMILY = "Segoe UI";
+
+// Every text element's font-family, escaped for the attribute: after Segoe UI
+// the faces the program measures with where Segoe UI is absent, so that other
+// programs on such systems draw the texts as wide as they were wrapped.
+inline constexpr std::string_view SVG_FONT_FAMILY_ATTRIBUTE =
+    "&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif";
 
 // `selection`: node ids to write (none: everything). `opaque`: a white
 // background. `margin`: empty document units around the content.

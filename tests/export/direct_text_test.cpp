@@ -62,10 +62,10 @@ TEST(SvgTextBlock, OtherTextIsNotRead) {
     };
     for (const std::string& s : {changed("Hello", "a&#65;b"), changed("Hello", "a&nbsp;"),
                                  changed("xml:space=\"preserve\">", "xml:space=\"preserve\" >"),
-                                 changed("font-family=\"Segoe UI\"", "font-family=\"Other\""),
+                                 changed("font-family=\"&quot;Segoe UI", "font-family=\"&quot;Other"),
                                  changed("</text>", ""), changed("fill=\"#123456\"", "fill=\"red\""),
                                  changed("Hello</tspan>", "He<tspan>llo</tspan></tspan>"),
-                                 std::string("<text font-family=\"Segoe UI\" font-size=\"13.0\" font-weight=\"normal\" "
+                                 std::string("<text font-family=\"&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif\" font-size=\"13.0\" font-weight=\"normal\" "
                                              "fill=\"#000000\" text-anchor=\"middle\" xml:space=\"preserve\"></text>\n")})
         EXPECT_FALSE(read_svg_text_block(s)) << s;
 }

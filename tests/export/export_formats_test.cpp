@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -53,12 +54,63 @@ TEST_F(ExportFormats, RasterFilesOpenWithTheirSizeAndAlpha) {
         const std::filesystem::path p = write(c.format, c.transparent, c.name);
         EXPECT_EQ(identify(p), c.expected) << c.name;
     }
-    // The TIFF says its resolution: 96 dots per inch at scale 1, here 192.
-    EXPECT_EQ(identify(dir / "a.tiff", "%x %y %U"), "192 192 PixelsPerInch");
     // Lossless WebP gives back the PNG's pixels exactly.
     EXPECT_EQ(run_tool("compare -metric AE '" + (dir / "clear.png").string() + "' '" + (dir / "a.webp").string() +
                        "' null: 2>&1").output,
               "0");
+}
+
+// The dots per inch in a WebP file's EXIF chunk (a little-endian TIFF
+// directory), or 0 without one. ImageMagick 6 does not read it.
+double webp_exif_dpi(const std::string& file) {
+    const auto u16 = [&](std::size_t at) {
+        return at + 2 <= file.size() ? unsigned(std::uint8_t(file[at])) | unsigned(std::uint8_t(file[at + 1])) << 8 : 0u;
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (std::size_t at = 12; at + 8 <= file.size(); at += 8 + ((u32(at + 4) + 1) & ~1u)) {
+        if (file.compare(at, 4, "EXIF") != 0) continue;
+        const std::size_t tiff = at + 8;
+        if (file.compare(tiff, 4, std::string("II*\0", 4)) != 0) return 0.0;
+        const std::size_t dir = tiff + u32(tiff + 4);
+        double x = 0.0, y = 0.0;
+        unsigned unit = 0;
+        for (unsigned i = 0; i < u16(dir); ++i) {
+            const std::size_t e = dir + 2 + 12 * i;
+            const std::size_t value = tiff + u32(e + 8);
+            const double rational = u32(value + 4) ? double(u32(value)) / u32(value + 4) : 0.0;
+            if (u16(e) == 0x011A) x = rational;
+            if (u16(e) == 0x011B) y = rational;
+            if (u16(e) == 0x0128) unit = u16(e + 8);
+        }
+        return unit == 2 && x == y ? x : 0.0;
+    }
+    return 0.0;
+}
+
+// Office programs size an image by its resolution: every format says the same.
+TEST_F(ExportFormats, EveryRasterFormatSaysTheSameResolution) {
+    ASSERT_TRUE(have_tool("identify"));
+    for (float scale : {1.0f, 2.0f, 3.0f}) {
+        const double dpi = 96.0 * scale;
+        for (Format f : {Format::Png, Format::Jpg, Format::Webp, Format::Bmp, Format::Tiff}) {
+            const std::filesystem::path p = dir / ("r." + std::string(format_extension(f)));
+            ASSERT_TRUE(export_to_file(p, f, doc, std::nullopt, RasterOptions{scale, EXPORT_MARGIN, false}).ok());
+            if (f == Format::Webp) {
+                EXPECT_EQ(webp_exif_dpi(read_all(p)), dpi) << scale;
+                EXPECT_EQ(identify(p, "%m %w"), "WEBP " + std::to_string(int(svg.width * scale)));
+                continue;
+            }
+            double x = 0.0, y = 0.0;
+            char unit[32] = {};
+            const std::string read = identify(p, "%x %y %U");
+            ASSERT_EQ(std::sscanf(read.c_str(), "%lf %lf %31s", &x, &y, unit), 3) << read;
+            const double per_inch = std::string(unit) == "PixelsPerCentimeter" ? 2.54 : 1.0;
+            EXPECT_TRUE(std::string(unit) == "PixelsPerCentimeter" || std::string(unit) == "PixelsPerInch") << read;
+            // Per centimetre the file holds whole dots per metre: 3780 for 96.012 dpi.
+            EXPECT_NEAR(x * per_inch, dpi, 0.05) << format_label(f) << " " << read;
+            EXPECT_NEAR(y * per_inch, dpi, 0.05) << format_label(f) << " " << read;
+        }
+    }
 }
 
 TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
@@ -66,6 +118,11 @@ TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
     EXPECT_EQ(read_all(svg_path), svg.svg);
     const ToolRun lint = run_tool("xmllint --noout '" + svg_path.string() + "'");
     EXPECT_EQ(lint.status, 0) << lint.output;
+    // Texts name the measuring faces of systems without Segoe UI, read as an XML reader reads them.
+    EXPECT_EQ(run_tool("xmllint --xpath 'string((//*[local-name()=\"text\"])[1]/@font-family)' '" + svg_path.string() +
+                       "'")
+                  .output,
+              "\"Segoe UI\", \"Noto Sans\", DejaVu Sans, sans-serif\n");
 
     ASSERT_TRUE(have_tool("chromium"));
     // Our own PNG at scale 1, and Chromium's screenshot of the SVG at the same size.
@@ -83,12 +140,43 @@ TEST_F(ExportFormats, SvgIsWellFormedAndChromiumDrawsItLikeOurPng) {
     ASSERT_TRUE(std::filesystem::exists(theirs)) << shot.output;
     EXPECT_EQ(identify(theirs, "%w %h"), std::to_string(int(svg.width)) + " " + std::to_string(int(svg.height)));
     // Mean difference per channel, 0 to 1: anti-aliasing and the text rasteriser
-    // differ, shapes and texts must sit in the same places.
+    // differ, shapes and texts must sit in the same places. Texts in Chromium's
+    // serif face, which it took while the files named only Segoe UI, gave 0.005.
     const ToolRun diff = run_tool("compare -metric MAE '" + ours.string() + "' '" + theirs.string() + "' null: 2>&1");
     const std::size_t open = diff.output.find('(');
     ASSERT_NE(open, std::string::npos) << diff.output;
     const double mae = std::strtod(diff.output.c_str() + open + 1, nullptr);
-    EXPECT_LT(mae, 0.02) << diff.output;
+    EXPECT_LT(mae, 0.004) << diff.output;
+}
+
+// librsvg 2.54, the desktop's SVG library (image viewers, thumbnails,
+// rsvg-convert), leaves out a whole element whose filter it cannot draw.
+TEST_F(ExportFormats, ShadowedNodeDrawsInLibrsvgAsInOurPng) {
+    ASSERT_TRUE(have_tool("rsvg-convert"));
+    Doc d;
+    d.nodes.push_back(node(1, Shape::Rect, 0, 0, 100, 50));
+    d.nodes[0].style.shadow = true;
+    const std::filesystem::path file = dir / "shadow.svg", theirs = dir / "rsvg.png", ours = dir / "ours.png";
+    const RasterOptions options{1.0f, EXPORT_MARGIN, false};
+    ASSERT_TRUE(export_to_file(file, Format::Svg, d, std::nullopt, options).ok());
+    ASSERT_TRUE(export_to_file(ours, Format::Png, d, std::nullopt, options).ok());
+    const ToolRun drawn = run_tool("rsvg-convert -o '" + theirs.string() + "' '" + file.string() + "'");
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    // Red channels: the node's middle, the shadow 3 units below its bottom edge
+    // (offset down, so nothing as dark above the top edge), and white beyond it.
+    const std::string samples = "%[fx:int(255*p{74,49}.r+0.5)] %[fx:int(255*p{74,77}.r+0.5)] "
+                                "%[fx:int(255*p{74,21}.r+0.5)] %[fx:int(255*p{74,90}.r+0.5)]";
+    int middle = 0, below = 0, above = 0, beyond = 0;
+    const std::string read = identify(theirs, samples.c_str());
+    ASSERT_EQ(std::sscanf(read.c_str(), "%d %d %d %d", &middle, &below, &above, &beyond), 4) << read;
+    EXPECT_EQ(middle, d.nodes[0].style.fill.r);
+    EXPECT_GT(below, 180);
+    EXPECT_LT(below, 235);
+    EXPECT_GT(above, below + 5);
+    EXPECT_EQ(beyond, 255);
+    // The same picture as the program's own PNG, but for rounding.
+    const std::string files = "'" + ours.string() + "' '" + theirs.string() + "'";
+    EXPECT_EQ(run_tool("compare -metric AE -fuzz 1% " + files + " null: 2>&1").output, "0");
 }
 
 TEST_F(ExportFormats, PdfHasEmbeddedFontsAndItsTexts) {

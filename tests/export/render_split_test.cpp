@@ -53,8 +53,7 @@ Doc busy_doc(int rows, int cols) {
 
 struct Difference {
     int largest = 0;
-    std::size_t pixels = 0;        // differing at all
-    std::size_t beyond_three = 0;  // by more than 3 in some channel
+    std::size_t pixels = 0;  // differing at all
 };
 
 // Colour is compared as it shows: weighted by its alpha.
@@ -70,7 +69,6 @@ Difference compare(const RasterImage& a, const RasterImage& b) {
         for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(shown(&x[i], c) - shown(&y[i], c)));
         d.largest = std::max(d.largest, worst);
         d.pixels += worst != 0;
-        d.beyond_three += worst > 3;
     }
     return d;
 }
@@ -91,15 +89,12 @@ TEST(RenderSplit, BandsDrawExactlyWhatOnePieceDraws) {
     }
 }
 
-// The reference: the shadow through the renderer's own filter on the
-// element, over the whole picture, as exports drew it before.
-std::string with_filter_shadow(std::string svg, std::string_view colour_space) {
-    const std::string filter =
-        "<defs><filter id=\"ref\" color-interpolation-filters=\"" + std::string(colour_space) +
-        "\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\">"
-        "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/><feOffset dx=\"0\" dy=\"2\" result=\"o\"/>"
-        "<feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/><feComposite in2=\"o\" operator=\"in\"/>"
-        "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter></defs>\n";
+// The reference: the file's own shadow filter, under another name, which
+// the renderer then draws as a filter over the whole picture, as other
+// programs draw the file.
+std::string with_filter_shadow(std::string svg) {
+    std::string filter(SVG_SHADOW_FILTER);
+    filter.replace(filter.find("id=\"sh\""), 7, "id=\"ref\"");
     const std::size_t at = svg.find(SVG_SHADOW_FILTER);
     EXPECT_NE(at, std::string::npos);
     svg.replace(at, SVG_SHADOW_FILTER.size(), filter);
@@ -119,31 +114,20 @@ std::string with_renderer_texts(std::string svg) {
     return svg;
 }
 
-// The blur itself is the filter's; what differs is rounding, and, where a
-// filter composites in linear light (the default), the element's own
-// anti-aliased edge over its shadow.
+// The blur itself is the filter's; what differs is rounding.
 TEST(RenderSplit, ShadowPicturesMatchTheFilter) {
-    struct Case {
-        const char* colour_space;
-        int largest;           // at most this far off anywhere
-        double beyond_three;   // share of pixels more than 3 off
-    } cases[] = {{"sRGB", 3, 0.0}, {"linearRGB", 16, 0.003}};
     const Doc d = busy_doc(3, 4);
-    for (const Case& c : cases) {
-        for (bool transparent : {false, true}) {
-            SvgImage svg = diagram_to_svg(d, std::nullopt, !transparent, EXPORT_MARGIN);
-            svg.svg = with_renderer_texts(std::move(svg.svg));
-            const std::string reference = with_filter_shadow(svg.svg, c.colour_space);
-            for (float scale : {1.0f, 1.37f, 2.0f}) {
-                const Result<RasterImage> ours = render_svg_raster(svg.svg, scale, transparent, 1);
-                const Result<RasterImage> filter = render_svg_raster(reference, scale, transparent, 1);
-                ASSERT_TRUE(ours.ok()) << ours.error();
-                ASSERT_TRUE(filter.ok()) << filter.error();
-                const Difference diff = compare(*ours, *filter);
-                const double pixels = static_cast<double>(ours->width) * ours->height;
-                EXPECT_LE(diff.largest, c.largest) << c.colour_space << " scale " << scale << " transparent " << transparent;
-                EXPECT_LE(diff.beyond_three, c.beyond_three * pixels) << c.colour_space << " scale " << scale;
-            }
+    for (bool transparent : {false, true}) {
+        SvgImage svg = diagram_to_svg(d, std::nullopt, !transparent, EXPORT_MARGIN);
+        svg.svg = with_renderer_texts(std::move(svg.svg));
+        const std::string reference = with_filter_shadow(svg.svg);
+        for (float scale : {1.0f, 1.37f, 2.0f}) {
+            const Result<RasterImage> ours = render_svg_raster(svg.svg, scale, transparent, 1);
+            const Result<RasterImage> filter = render_svg_raster(reference, scale, transparent, 1);
+            ASSERT_TRUE(ours.ok()) << ours.error();
+            ASSERT_TRUE(filter.ok()) << filter.error();
+            const Difference diff = compare(*ours, *filter);
+            EXPECT_LE(diff.largest, 3) << "scale " << scale << " transparent " << transparent;
         }
     }
 }

@@ -24,7 +24,7 @@ TEST(SvgWriterWithoutFace, ThreeLinesOfSizeTenInAHundredHighBox) {
     // Without a face each character measures 0.53 x size: one word per line.
     write_svg_text(out, "aaaa bbbb cccc", Rect{{0, 0}, {25, 100}}, 10.0f, false, {0, 0, 0, 255}, false, {0, 0});
     EXPECT_EQ(out,
-              "<text font-family=\"Segoe UI\" font-size=\"10.0\" font-weight=\"normal\" fill=\"#000000\" "
+              "<text font-family=\"&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif\" font-size=\"10.0\" font-weight=\"normal\" fill=\"#000000\" "
               "text-anchor=\"middle\" xml:space=\"preserve\"><tspan x=\"12.50\" y=\"40.50\">aaaa</tspan>"
               "<tspan x=\"12.50\" y=\"53.50\">bbbb</tspan><tspan x=\"12.50\" y=\"66.50\">cccc</tspan></text>\n");
 }

@@ -40,10 +40,12 @@ TEST(SvgWriter, EmptyDocumentIsAHundredSquareWithItsMargin) {
     const std::vector<Id> none = {99};
     EXPECT_EQ(diagram_to_svg(d, none, false, 24.0f).svg,
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"148\" height=\"148\" viewBox=\"0 0 148 148\">\n"
-              "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\"><feDropShadow dx=\"0\" "
-              "dy=\"2\" stdDeviation=\"3\" flood-color=\"#000\" flood-opacity=\"0.22\"/></filter></defs>\n"
+              "<defs><filter id=\"sh\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"150%\" "
+              "color-interpolation-filters=\"sRGB\"><feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"3\"/>"
+              "<feOffset dx=\"0\" dy=\"2\" result=\"o\"/><feFlood flood-color=\"#000\" flood-opacity=\"0.22\"/>"
+              "<feComposite in2=\"o\" operator=\"in\"/><feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/>"
+              "</feMerge></filter></defs>\n"
               "</svg>\n");
-    EXPECT_EQ(SVG_SHADOW_FILTER.size(), 170u);
 }
 
 TEST(SvgWriter, SizeIsTheBoundsPlusMarginsRoundedUpAndContentIsShifted) {
@@ -180,7 +182,7 @@ TEST(SvgWriter, ConnectorsWithArrowheadsAndLabels) {
     append_fixed(expected, box.width(), 2);
     expected += "\" height=\"";
     append_fixed(expected, box.height(), 2);
-    expected += "\" rx=\"4\" fill=\"#ffffff\" fill-opacity=\"0.92\"/>\n<text font-family=\"Segoe UI\" "
+    expected += "\" rx=\"4\" fill=\"#ffffff\" fill-opacity=\"0.92\"/>\n<text font-family=\"&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif\" "
                 "font-size=\"12.0\" font-weight=\"normal\" fill=\"#607d8b\" text-anchor=\"middle\" "
                 "xml:space=\"preserve\">";
     EXPECT_THAT(svg, HasSubstr(expected));
@@ -209,7 +211,7 @@ TEST(SvgWriter, TextBlockIsCentredWithTheFacesBaseline) {
     const FontFace& f = *REGULAR_FACE();
     const float offset = 10.0f * (1.3f + (f.ascender() + f.descender()) / float(f.units_per_em())) / 2.0f;
     std::string expected =
-        "<text font-family=\"Segoe UI\" font-size=\"10.0\" font-weight=\"bold\" fill=\"#010203\" "
+        "<text font-family=\"&quot;Segoe UI&quot;, &quot;Noto Sans&quot;, DejaVu Sans, sans-serif\" font-size=\"10.0\" font-weight=\"bold\" fill=\"#010203\" "
         "text-anchor=\"middle\" xml:space=\"preserve\">";
     const float top = 50.0f - 3.0f * 13.0f / 2.0f;
     const char* lines[] = {"one", "", "three"};
