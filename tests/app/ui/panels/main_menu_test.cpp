@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/text_edit_ops.h"
-#include "app/ui/panels/pending_features.h"
 #include "app/ui/panels/recent_and_language_menus.h"
 #include "controls_harness.h"
 #include "model/ui_lang.h"
@@ -97,16 +96,14 @@ TEST_F(MainMenu, DimmedGroupsByPage) {
         open_menu();
         EXPECT_EQ(control("menu.save").enabled, c.save);
         EXPECT_EQ(control("menu.save_as").enabled, c.save);
-        EXPECT_EQ(control("menu.export").enabled, c.exporting && export_available());
-        EXPECT_EQ(control("menu.copy_image").enabled, c.exporting && export_available());
+        EXPECT_EQ(control("menu.export").enabled, c.exporting);
+        EXPECT_EQ(control("menu.copy_image").enabled, c.exporting);
         EXPECT_EQ(control("menu.grid").enabled, c.grid);
         EXPECT_EQ(control("menu.snap").enabled, c.grid);
         for (const char* always : {"menu.new", "menu.start_page", "menu.open", "menu.language", "menu.about"})
             EXPECT_TRUE(control(always).enabled) << always;
-        EXPECT_EQ(control("menu.import_file").enabled, table_import_available());
-        if (!export_available()) {
-            EXPECT_EQ(control("menu.export").hover, not_available_text());
-        }
+        EXPECT_TRUE(control("menu.import_file").enabled);
+        EXPECT_TRUE(control("menu.import_clipboard").enabled);
     }
 }
 
@@ -147,6 +144,16 @@ TEST_F(MainMenu, CommandsCloseTheMenuAndRun) {
     open_menu();
     click("menu.save_as");
     EXPECT_EQ(dialogs.script().save_requests().size(), 1u);
+    frame();
+    open_menu();
+    click("menu.export");
+    EXPECT_EQ(app.export_dialog, std::optional<bool>(false)) << "open, the whole diagram";
+    app.export_dialog.reset();
+    app.modified = false;
+    frame();
+    open_menu();
+    click("menu.import_file");
+    EXPECT_EQ(dialogs.script().open_requests().size(), 1u) << "the table-file dialog";
 }
 
 TEST_F(MainMenu, StartPageEndsTheEditKeepingItsText) {
@@ -210,12 +217,7 @@ TEST_F(MainMenu, CopyAsImageCopiesTheWholeDiagramAndKeepsTheSelection) {
     app.selection = two;
     frame();
     open_menu();
-    if (export_available()) {
-        click("menu.copy_image");
-    } else {
-        // Dimmed until the export's renderer is there: run the command itself.
-        copy_diagram_as_image(app);
-    }
+    click("menu.copy_image");
     EXPECT_EQ(app.selection, two);
     EXPECT_FALSE(app.clipboard) << "the private copy of elements is not touched";
 }
