@@ -64,7 +64,7 @@ void kind_section(AppState& app) {
 
 void auto_layout_box(AppState& app) {
     bool on = app.doc.auto_layout;
-    if (ImGui::Checkbox(tr("Beim Hinzuf\u00fcgen automatisch anordnen", "Auto-arrange when adding"), &on)) {
+    if (wrapping_checkbox(tr("Beim Hinzuf\u00fcgen automatisch anordnen", "Auto-arrange when adding"), &on)) {
         Doc before = app.doc;
         app.doc.auto_layout = on;
         commit_panel_edit(app, std::move(before));

@@ -13,6 +13,8 @@
 #include "app/ui/panels/recent_and_language_menus.h"
 #include "controls_harness.h"
 #include "model/ui_lang.h"
+#include "app/ui/panels/panel_widgets.h"
+#include "text_fit.h"
 
 namespace corv {
 namespace {
@@ -234,6 +236,30 @@ TEST_F(MainMenu, RecentSubmenuListsEveryFileWithItsPath) {
     EXPECT_EQ(control("menu.recent.9").hover, "/data/plans/plan 9.corv");
     EXPECT_EQ(control("menu.recent.10").caption, "") << "a path without a file name";
     EXPECT_EQ(control("menu.recent.10").hover, "/data/folder/");
+}
+
+TEST_F(MainMenu, RecentEntriesShowTheirFileNamesWhole) {
+    give_document();
+    app.settings.recent = {"/data/plans/Projektplan Quartal 3 mit Meilensteinen.corv", "/data/a.corv"};
+    frame();
+    open_menu();
+    open_submenu("menu.recent");
+    frame();
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (const char* name : {"menu.recent.0", "menu.recent.1"}) {
+        SCOPED_TRACE(name);
+        const LoggedControl& entry = control(name);
+        const float text_width = text_extent(FontFamily::Proportional, ICON_LABEL_SIZE, entry.caption).x;
+        EXPECT_GE(entry.max.x - entry.min.x, text_width) << "the entry is as wide as its name";
+        EXPECT_EQ(text_fit::check_text_shown(data, entry.caption), "");
+        const std::vector<text_fit::Run> runs = text_fit::runs_of(data, entry.caption);
+        ASSERT_FALSE(runs.empty());
+        const ImDrawVert* v = runs[0].list->VtxBuffer.Data;
+        EXPECT_GE(v[runs[0].first].pos.x, entry.min.x - 0.5f);
+        EXPECT_LE(v[runs[0].last].pos.x, entry.max.x + 0.5f) << "drawn inside the entry";
+    }
+    // The long name sets the width of the whole submenu.
+    EXPECT_NEAR(control("menu.recent.1").max.x, control("menu.recent.0").max.x, 0.5f);
 }
 
 TEST_F(MainMenu, RecentFileOpensUnderTheUnsavedChangesRule) {
