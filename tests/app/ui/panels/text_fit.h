@@ -113,6 +113,20 @@ inline std::vector<std::string> windows_wider_than_their_clip() {
     return faults;
 }
 
+// Whether the rectangle lies, top to bottom, inside the clip of the
+// innermost window that holds its centre: a control scrolled (partly) out
+// of its panel is not a text cut off.
+inline bool in_view_vertically(ImVec2 min, ImVec2 max) {
+    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+    const ImGuiWindow* holder = nullptr;
+    for (const ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_Tooltip) || !w->InnerClipRect.Contains(centre))
+            continue;
+        if (!holder || w->InnerClipRect.GetArea() < holder->InnerClipRect.GetArea()) holder = w;
+    }
+    return holder && min.y >= holder->InnerClipRect.Min.y - TOLERANCE && max.y <= holder->InnerClipRect.Max.y + TOLERANCE;
+}
+
 // Where `text` is drawn whole in one font: the glyph runs, as the first and
 // last vertex index of each.
 struct Run {

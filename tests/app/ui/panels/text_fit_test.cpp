@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "controls_harness.h"
+#include "app/ui/panels/diagram_settings.h"
+#include "app/ui/regions.h"
 #include "model/ui_lang.h"
 #include "text_fit.h"
 
@@ -23,10 +25,38 @@ bool is_shape_tile(const std::string& name) {
     return name.size() > 8 && name.starts_with("library.") && name[8] >= '0' && name[8] <= '9';
 }
 
-class TextFit : public ControlsTest {
+inline constexpr float TALL = 1800.0f;
+
+// The window's size and the widths the side panels are dragged to (0: as they start).
+struct Window {
+    const char* name;
+    ImVec2 size;
+    float library, properties;
+};
+
+class TextFit : public ControlsTest, public ::testing::WithParamInterface<Window> {
 protected:
-    // Tall enough that no panel scrolls a text out of sight.
-    void SetUp() override { ImGui::GetIO().DisplaySize = ImVec2(1360.0f, 1800.0f); }
+    void SetUp() override {
+        ImGui::GetIO().DisplaySize = GetParam().size;
+        give_document();
+        frames(2);
+        if (GetParam().library > 0.0f) drag_splitter(layout.left_panel->max.x - 1.0f, GetParam().library - 1.0f);
+        if (GetParam().properties > 0.0f) {
+            const float right = layout.right_panel->max.x;
+            drag_splitter(layout.right_panel->min.x + 1.0f, right - GetParam().properties + 1.0f);
+        }
+        if (GetParam().library > 0.0f) {
+            ASSERT_NEAR(layout.left_panel->width(), GetParam().library, 1.5f);
+        }
+        if (GetParam().properties > 0.0f) {
+            ASSERT_NEAR(layout.right_panel->width(), GetParam().properties, 1.5f);
+        }
+    }
+    void drag_splitter(float from_x, float to_x) {
+        const float y = (layout.central.min.y + layout.central.max.y) * 0.5f;
+        drag(ImVec2(from_x, y), ImVec2(to_x, y));
+        frames(2);
+    }
 
     // Fails with every text of the last frame that does not show whole.
     void expect_all_texts_whole(const std::string& scene) {
@@ -37,7 +67,7 @@ protected:
         for (const std::string& fault : text_fit::windows_wider_than_their_clip()) ADD_FAILURE() << fault;
         int captions = 0;
         for (const LoggedControl& c : log.controls()) {
-            if (c.caption.empty() || is_shape_tile(c.name)) continue;
+            if (c.caption.empty() || is_shape_tile(c.name) || !text_fit::in_view_vertically(c.min, c.max)) continue;
             ++captions;
             const std::string fault = text_fit::check_text_shown(data, c.caption);
             if (!fault.empty()) ADD_FAILURE() << c.name << ": " << fault;
@@ -80,7 +110,19 @@ protected:
         for (DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Timeline, DiagramKind::Mind,
                                  DiagramKind::Block, DiagramKind::Free}) {
             open_document(kind);
-            expect_all_texts_whole(lang + " diagram settings, kind " + std::to_string(static_cast<int>(kind)));
+            const std::string scene = lang + " diagram settings, kind " + std::to_string(static_cast<int>(kind));
+            expect_all_texts_whole(scene);
+            // Texts drawn by hand or wrapped, which no control logs; in a
+            // window tall enough that none is scrolled out of view.
+            if (GetParam().size.y < TALL) continue;
+            std::vector<std::string> texts = {tr("Jetzt anordnen   (Strg+L)", "Arrange now   (Ctrl+L)"),
+                                              tr("Beim Hinzuf\u00fcgen automatisch anordnen", "Auto-arrange when adding")};
+            for (const ShortcutRow& r : SHORTCUT_LIST) {
+                texts.push_back(tr(r.key_de, r.key_en));
+                texts.push_back(tr(r.text_de, r.text_en));
+            }
+            for (const std::string& text : texts)
+                EXPECT_EQ(text_fit::check_text_shown(ImGui::GetDrawData(), text), "") << scene;
         }
 
         open_document(DiagramKind::Flow);
@@ -124,14 +166,23 @@ protected:
     }
 };
 
-TEST_F(TextFit, EveryTextShowsWholeInGerman) {
+TEST_P(TextFit, EveryTextShowsWholeInGerman) {
     app_test::LangScope german{0};
     every_scene("German");
 }
 
-TEST_F(TextFit, EveryTextShowsWholeInEnglish) {
+TEST_P(TextFit, EveryTextShowsWholeInEnglish) {
     every_scene("English");
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, TextFit,
+                         ::testing::Values(Window{"Tall", {1360.0f, TALL}, 0.0f, 0.0f},
+                                           Window{"Scrolling", {1360.0f, 840.0f}, 0.0f, 0.0f},
+                                           Window{"NarrowestPropertiesTall", {1360.0f, TALL}, 0.0f,
+                                                  RIGHT_PANEL_WIDTH.min},
+                                           Window{"NarrowestPropertiesScrolling", {1360.0f, 840.0f}, 0.0f,
+                                                  RIGHT_PANEL_WIDTH.min}),
+                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corv
