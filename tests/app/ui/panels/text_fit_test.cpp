@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls_harness.h"
 #include "app/ui/panels/diagram_settings.h"
 #include "app/ui/regions.h"
+#include "model/kind_names.h"
+#include "model/shape_geometry.h"
 #include "model/ui_lang.h"
 #include "text_fit.h"
 
@@ -96,6 +100,28 @@ protected:
         return ImVec2(c.max.x - 40.0f, c.max.y - 40.0f);
     }
 
+    // Clicks the lowest `text` the properties panel shows (below a heading of
+    // the same words); false when it shows none.
+    bool click_panel_text(const char* text) {
+        std::optional<ImVec2> at;
+        for (const text_fit::Run& run : text_fit::runs_of(ImGui::GetDrawData(), text)) {
+            const ImVec2 first = run.list->VtxBuffer[run.first].pos;
+            const ImVec2 last = run.list->VtxBuffer[run.last].pos;
+            if (first.x < layout.right_panel->min.x || (at && at->y > first.y)) continue;
+            at = ImVec2((first.x + last.x) * 0.5f, (first.y + last.y) * 0.5f);
+        }
+        if (!at) return false;
+        click_at(*at);
+        frames(3);
+        return true;
+    }
+
+    static bool combo_list_open() {
+        for (const ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && std::string_view(w->Name).starts_with("##Combo_")) return true;
+        return false;
+    }
+
     void every_scene(const char* language) {
         const std::string lang = language;
         // A long and a short file name in the recent list.
@@ -150,6 +176,19 @@ protected:
             frames(3);
             expect_all_texts_whole(lang + " properties of " + s.name);
         }
+        // The lists of the two combo boxes.
+        open_document(DiagramKind::Flow);
+        ASSERT_TRUE(click_panel_text(kind_display_name(DiagramKind::Flow)));
+        ASSERT_TRUE(combo_list_open()) << "the kind list did not open";
+        expect_all_texts_whole(lang + " list of kinds");
+        ImGui::ClosePopupsExceptModals();
+        app.selection = {app.doc.nodes[0].id};
+        frames(3);
+        ASSERT_TRUE(click_panel_text(shape_display_name(app.doc.nodes[0].shape)));
+        ASSERT_TRUE(combo_list_open()) << "the shape list did not open";
+        expect_all_texts_whole(lang + " list of shapes");
+        ImGui::ClosePopupsExceptModals();
+
         open_document(DiagramKind::Timeline);
         app.selection = {app.doc.nodes[0].id};
         frames(3);
