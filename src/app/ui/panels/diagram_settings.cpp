@@ -8,6 +8,7 @@
 #include "app/selection_ops.h"
 #include "app/ui/panels/commit_panel_edit.h"
 #include "app/ui/panels/panel_layout.h"
+#include "app/ui/panels/panel_widgets.h"
 #include "model/kind_names.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
@@ -64,7 +65,7 @@ void kind_section(AppState& app) {
 
 void auto_layout_box(AppState& app) {
     bool on = app.doc.auto_layout;
-    if (ImGui::Checkbox(tr("Beim Hinzuf\u00fcgen automatisch anordnen", "Auto-arrange when adding"), &on)) {
+    if (wrapping_checkbox(tr("Beim Hinzuf\u00fcgen automatisch anordnen", "Auto-arrange when adding"), &on)) {
         Doc before = app.doc;
         app.doc.auto_layout = on;
         commit_panel_edit(app, std::move(before));
@@ -102,9 +103,9 @@ void spacing_section(AppState& app) {
 }
 
 void arrange_button(AppState& app) {
-    const ButtonDesc button{icon_text(0xE8A9, tr("Jetzt anordnen   (Strg+L)", "Arrange now   (Ctrl+L)"), TEXT_DARK),
-                            std::nullopt, ImVec2(ImGui::GetContentRegionAvail().x, 28.0f)};
-    if (add_button("##arrange", button).clicked) auto_layout_now(app);
+    const IconText caption = icon_text(0xE8A9, tr("Jetzt anordnen   (Strg+L)", "Arrange now   (Ctrl+L)"), TEXT_DARK);
+    if (wrapping_caption_button("##arrange", caption, ImGui::GetContentRegionAvail().x, 28.0f).clicked)
+        auto_layout_now(app);
 }
 
 void theme_section(AppState& app) {
@@ -127,9 +128,9 @@ void theme_section(AppState& app) {
     commit_panel_edit(app, std::move(before));
 }
 
-ImVec2 label_size(FontFamily family, float size, const char* text) {
+ImVec2 label_size(FontFamily family, float size, const char* text, float wrap_width = -1.0f) {
     push_ui_font(family, size);
-    const ImVec2 s = ImGui::CalcTextSize(text);
+    const ImVec2 s = ImGui::CalcTextSize(text, nullptr, false, wrap_width);
     ImGui::PopFont();
     return s;
 }
@@ -139,11 +140,19 @@ void shortcut_list() {
     for (const ShortcutRow& r : SHORTCUT_LIST) {
         const char* key = tr(r.key_de, r.key_en);
         const char* text = tr(r.text_de, r.text_en);
+        const float width = ImGui::GetContentRegionAvail().x;
         WrapRow row(ImVec2(6.0f, ImGui::GetStyle().ItemSpacing.y));
         row.place(label_size(FontFamily::Strong, 12.0f, key));
         add_label(StyledText{key, FontFamily::Strong, 12.0f, TEXT_DARK});
-        row.place(label_size(FontFamily::Proportional, 12.0f, text));
-        add_label(StyledText{text, FontFamily::Proportional, 12.0f, TEXT_MUTED});
+        // A description wider than the whole row goes on under the key, wrapped.
+        const ImVec2 one_line = label_size(FontFamily::Proportional, 12.0f, text);
+        if (one_line.x <= width) {
+            row.place(one_line);
+            add_label(StyledText{text, FontFamily::Proportional, 12.0f, TEXT_MUTED});
+        } else {
+            row.place(ImVec2(width, label_size(FontFamily::Proportional, 12.0f, text, width).y));
+            hint_label(text);
+        }
     }
 }
 

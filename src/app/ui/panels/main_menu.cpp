@@ -14,8 +14,8 @@
 #include "app/ui/panels/control_log.h"
 #include "app/ui/panels/menu_items.h"
 #include "app/ui/panels/panel_widgets.h"
-#include "app/ui/panels/pending_features.h"
 #include "app/ui/panels/recent_and_language_menus.h"
+#include "import/table_import.h"
 #include "model/ui_lang.h"
 #include "model/utf8.h"
 #include "platform/clipboard.h"
@@ -64,7 +64,7 @@ void import_table_from_clipboard(AppState& app) {
                        "There is no table on the clipboard. Select cells in Excel and press Ctrl+C.");
         return;
     }
-    import_clipboard_table(app, std::move(*text));
+    start_table_import(app, ClipboardTable{std::move(*text)});
 }
 
 void menu_save_items(bool enabled, AppState& app) {
@@ -77,11 +77,12 @@ void menu_save_items(bool enabled, AppState& app) {
 }
 
 void menu_export_items(bool enabled, AppState& app) {
-    const std::string hover = hover_unless_missing("", export_available());
     group("export", enabled, [&] {
-        if (menu_command("menu.export", 0xEDE1, tr("Exportieren …   (Strg+E)", "Export …   (Ctrl+E)"), hover))
-            open_export_dialog(app);
-        if (menu_command("menu.copy_image", 0xE8C8, tr("Als Bild kopieren", "Copy as image"), hover))
+        if (menu_command("menu.export", 0xEDE1, tr("Exportieren …   (Strg+E)", "Export …   (Ctrl+E)"))) {
+            finish_text_edit(app);
+            app.export_dialog = false;
+        }
+        if (menu_command("menu.copy_image", 0xE8C8, tr("Als Bild kopieren", "Copy as image")))
             copy_diagram_as_image(app);
     });
 }
@@ -117,18 +118,13 @@ void main_menu(AppState& app) {
     menu_save_items(!app.start_page, app);
     ImGui::Separator();
 
-    const bool can_import = table_import_available();
-    const std::string import_hover = hover_unless_missing("", can_import);
-    group("import", can_import, [&] {
-        if (menu_command("menu.import_file", 0xE80A,
-                         tr("Aus Excel/CSV importieren …   (Strg+I)", "Import from Excel/CSV …   (Ctrl+I)"),
-                         import_hover))
-            request_table_import(app);
-        if (menu_command("menu.import_clipboard", 0xE77F,
-                         tr("Tabelle aus Zwischenablage importieren", "Import table from clipboard"), import_hover))
-            import_table_from_clipboard(app);
-    });
-    menu_export_items(export_available() && !app.start_page && !app.doc.nodes.empty(), app);
+    if (menu_command("menu.import_file", 0xE80A,
+                     tr("Aus Excel/CSV importieren …   (Strg+I)", "Import from Excel/CSV …   (Ctrl+I)")))
+        request_file_command(app, FileCommand{file_command::Import{}});
+    if (menu_command("menu.import_clipboard", 0xE77F,
+                     tr("Tabelle aus Zwischenablage importieren", "Import table from clipboard")))
+        import_table_from_clipboard(app);
+    menu_export_items(!app.start_page && !app.doc.nodes.empty(), app);
     ImGui::Separator();
 
     menu_grid_items(!app.start_page, app.settings.grid, app.settings.snap);

@@ -46,6 +46,33 @@ Response glyph_toggle(const char* id, char32_t glyph, bool selected, ImVec2 size
     return r;
 }
 
+Response wrapping_caption_button(const char* id, const IconText& caption, float width, float min_height) {
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const ImVec2 one_line = icon_text_size(caption);
+    if (one_line.x + 2.0f * pad.x <= width) return add_button(id, ButtonDesc{caption, std::nullopt, ImVec2(width, min_height)});
+
+    ImFont* font = ui_font(FontFamily::Proportional, ICON_LABEL_SIZE);
+    if (!font) return add_button(id, ButtonDesc{caption, std::nullopt, ImVec2(width, min_height)});
+    const float font_size = toolkit_text_size(font, ICON_LABEL_SIZE);
+    const ImVec2 glyph = text_extent(FontFamily::Icons, ICON_SIZE, caption.glyph);
+    const float label_left = glyph.x + ICON_LABEL_GAP;
+    const float wrap = std::max(width - 2.0f * pad.x - label_left, 1.0f);
+    const char* text = caption.label.data();
+    const char* end = text + caption.label.size();
+    const ImVec2 label = font->CalcTextSizeA(font_size, FLT_MAX, wrap, text, end);
+    const float height = std::max(min_height, label.y + 2.0f * pad.y);
+
+    // The frame without a caption, then the caption on it.
+    const Response r = add_button(id, ButtonDesc{IconText{"", "", caption.colour}, std::nullopt, ImVec2(width, height)});
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float left = r.min.x + (width - label_left - label.x) * 0.5f;
+    const float top = r.min.y + (height - label.y) * 0.5f;
+    draw_text(draw, FontFamily::Icons, ICON_SIZE, ImVec2(left, r.min.y + (height - glyph.y) * 0.5f), caption.colour,
+              caption.glyph);
+    draw->AddText(font, font_size, ImVec2(left + label_left, top), styled_colour(caption.colour), text, end, wrap);
+    return r;
+}
+
 ImVec2 text_extent(FontFamily family, float em_size, std::string_view text) {
     ImFont* font = ui_font(family, em_size);
     if (!font) return ImVec2(0, 0);

@@ -30,6 +30,11 @@ void attach_hover(std::string_view text);
 // `size` is its whole rectangle.
 Response glyph_toggle(const char* id, char32_t glyph, bool selected, ImVec2 size);
 
+// A button of `width` whose caption, when wider than the button allows,
+// goes on as many lines as it needs: the glyph, then the label wrapped
+// beside it; the button grows to `min_height` or the caption's height.
+Response wrapping_caption_button(const char* id, const IconText& caption, float width, float min_height);
+
 // Text of `em_size` points in a family: its extent, and drawing it.
 ImVec2 text_extent(FontFamily family, float em_size, std::string_view text);
 void draw_text(ImDrawList* draw, FontFamily family, float em_size, ImVec2 pos, Rgba colour, std::string_view text);

@@ -12,7 +12,6 @@
 #include "app/ui/canvas/paint_doc.h"
 #include "app/ui/panels/control_log.h"
 #include "app/ui/panels/panel_widgets.h"
-#include "app/ui/panels/pending_features.h"
 #include "app/ui/ui_colors.h"
 #include "model/shape_geometry.h"
 #include "model/ui_lang.h"
@@ -91,12 +90,12 @@ void tile(std::size_t index, std::string_view log_prefix, Shape shape, AppState&
     }
 }
 
-bool library_button(const char* name, char32_t glyph, const char* label, std::string_view hover, bool enabled) {
+bool library_button(const char* name, char32_t glyph, const char* label, std::string_view hover) {
     const float width = ImGui::GetContentRegionAvail().x;
     const ButtonDesc desc{icon_text(glyph, label, TEXT_DARK), std::nullopt, ImVec2(width, LIBRARY_BUTTON_HEIGHT)};
-    const bool clicked = add_button(name, desc, enabled).clicked;
+    const bool clicked = add_button(name, desc).clicked;
     attach_hover(hover);
-    log_control(name, label, hover, enabled);
+    log_control(name, label, hover, true);
     return clicked;
 }
 
@@ -139,13 +138,11 @@ void shape_library(AppState& app) {
     section_caption(tr("Vorlagen", "Templates"));
     for (const TemplateButton& t : TEMPLATE_BUTTONS) {
         const std::string name = std::string("library.template.") + t.label_en;
-        if (library_button(name.c_str(), 0xE8A5, tr(t.label_de, t.label_en), tr(t.hover_de, t.hover_en), true))
+        if (library_button(name.c_str(), 0xE8A5, tr(t.label_de, t.label_en), tr(t.hover_de, t.hover_en)))
             request_file_command(app, FileCommand{file_command::New{t.kind}});
     }
-    const bool can_import = table_import_available();
-    if (library_button("library.import", 0xE80A, tr("Aus Excel …", "From Excel …"),
-                       hover_unless_missing("", can_import), can_import))
-        request_table_import(app);
+    if (library_button("library.import", 0xE80A, tr("Aus Excel …", "From Excel …"), ""))
+        request_file_command(app, FileCommand{file_command::Import{}});
 }
 
 }  // namespace corv

@@ -13,7 +13,6 @@
 #include "app/ui/panels/control_log.h"
 #include "app/ui/panels/menu_items.h"
 #include "app/ui/panels/panel_widgets.h"
-#include "app/ui/panels/pending_features.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
 #include "app/undo.h"
@@ -105,7 +104,7 @@ void paint_card(ImDrawList* draw, const StartCard& card, const ImRect& bb, bool 
 
 void click_card(AppState& app, const StartCard& card) {
     switch (card.type) {
-    case StartCard::Type::Import: run_table_import(app); break;
+    case StartCard::Type::Import: run_file_command(app, FileCommand{file_command::Import{}}); break;
     case StartCard::Type::Sample: request_file_command(app, FileCommand{file_command::New{card.kind}}); break;
     case StartCard::Type::Free: request_free_diagram(app); break;
     }
@@ -200,23 +199,18 @@ void template_card_row(AppState& app, const std::vector<StartCard>& cards, std::
     for (std::size_t i = 0; i < count; ++i) {
         const StartCard& card = cards[first + i];
         const char* name = card_name(card);
-        const bool enabled = card.type != StartCard::Type::Import || table_import_available();
         const ImVec2 min(origin.x + static_cast<float>(i) * (card_width + CARD_SPACING), origin.y);
         const ImRect bb(min, ImVec2(min.x + card_width, min.y + CARD_HEIGHT));
         ImGui::SetCursorScreenPos(min);
         ImGui::ItemSize(bb.GetSize());
         const ImGuiID id = window->GetID(name);
-        ImGui::BeginDisabled(!enabled);
         bool hovered = false, held = false, clicked = false;
         if (ImGui::ItemAdd(bb, id)) clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
         // Painted only where it can show: the column scrolls.
         if (ImGui::IsRectVisible(bb.Min, bb.Max)) paint_card(draw, card, bb, hovered);
-        ImGui::EndDisabled();
         if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        const std::string hover = enabled ? std::string() : hover_unless_missing("", false);
-        attach_hover(hover);
-        log_control(name, card_text(card).title, hover, enabled);
-        if (clicked && enabled) click_card(app, card);
+        log_control(name, card_text(card).title, "", true);
+        if (clicked) click_card(app, card);
     }
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(static_cast<float>(count) * (card_width + CARD_SPACING) - CARD_SPACING, CARD_HEIGHT));

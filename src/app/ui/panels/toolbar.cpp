@@ -8,15 +8,16 @@
 #include "app/add_elements.h"
 #include "app/file_commands.h"
 #include "app/selection_ops.h"
+#include "app/text_edit_ops.h"
 #include "app/ui/canvas/canvas_widget.h"
 #include "app/ui/panels/control_log.h"
 #include "app/ui/panels/main_menu.h"
 #include "app/ui/panels/panel_widgets.h"
-#include "app/ui/panels/pending_features.h"
 #include "app/ui/regions.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_style.h"
 #include "app/undo.h"
+#include "export/export_format.h"
 #include "model/ui_lang.h"
 
 namespace corv {
@@ -131,7 +132,7 @@ void add_buttons(Bar& bar) {
 
 std::string export_hover() {
     std::string text = tr("Als PNG, JPG, SVG, PDF, ", "Export as PNG, JPG, SVG, PDF, ");
-    text += exchange_format_label();
+    text += format_label(Format::Drawio);
     text += tr(" … exportieren (Strg+E)", " … (Ctrl+E)");
     return text;
 }
@@ -196,16 +197,16 @@ void toolbar(AppState& app, float row_right) {
     if (bar_button(bar, "toolbar.save", 0xE74E, tr("Speichern", "Save"), tr("Speichern (Strg+S)", "Save (Ctrl+S)"),
                    !app.start_page))
         save(app);
-    const bool can_export = export_available() && !app.start_page && !app.doc.nodes.empty();
-    if (bar_button(bar, "toolbar.export", 0xEDE1, tr("Exportieren", "Export"),
-                   hover_unless_missing(export_hover(), export_available()), can_export))
-        open_export_dialog(app);
+    if (bar_button(bar, "toolbar.export", 0xEDE1, tr("Exportieren", "Export"), export_hover(),
+                   !app.start_page && !app.doc.nodes.empty())) {
+        finish_text_edit(app);
+        app.export_dialog = false;
+    }
     if (bar_button(bar, "toolbar.import", 0xE80A, tr("Excel-Import", "Excel import"),
-                   hover_unless_missing(tr("Zeitachse, Organigramm, Mindmap oder Ablauf aus Excel/CSV erstellen (Strg+I)",
-                                           "Create timeline, org chart, mind map or flow from Excel/CSV (Ctrl+I)"),
-                                        table_import_available()),
-                   table_import_available()))
-        request_table_import(app);
+                   tr("Zeitachse, Organigramm, Mindmap oder Ablauf aus Excel/CSV erstellen (Strg+I)",
+                      "Create timeline, org chart, mind map or flow from Excel/CSV (Ctrl+I)"),
+                   true))
+        request_file_command(app, FileCommand{file_command::Import{}});
 
     if (!app.start_page) {
         separator(bar);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/undo.h"
 #include "model/themes.h"
 #include "panel_harness.h"
+#include "text_fit.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/command_test_support.h"
 
@@ -110,6 +114,34 @@ TEST_F(DiagramSettings, AutoArrangeOffAndOnIsTwoStepsAndMovesNothing) {
     EXPECT_FALSE(app.doc.auto_layout);
     EXPECT_EQ(app.undo.size(), 2u);
     EXPECT_EQ(positions(), before);
+}
+
+TEST_F(DiagramSettings, ALongCheckBoxLabelWrapsInsideThePanel) {
+    LangScope german{0};
+    chain(DiagramKind::Flow);
+    frame();
+    const char* label = "Beim Hinzuf\u00fcgen automatisch anordnen";
+    const std::vector<text_fit::Run> runs = text_fit::runs_of(ImGui::GetDrawData(), label);
+    ASSERT_EQ(runs.size(), 1u) << "drawn whole, once";
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (int i = runs[0].first; i <= runs[0].last; ++i) {
+        const ImVec2 p = runs[0].list->VtxBuffer[i].pos;
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    EXPECT_GE(left, panel_test::PANEL_LEFT);
+    EXPECT_LE(right, panel_test::PANEL_LEFT + panel_test::PANEL_WIDTH);
+    EXPECT_GT(bottom - top, 1.5f * ImGui::GetFontSize()) << "on two lines";
+    const auto direction = find_text("Richtung");
+    ASSERT_TRUE(direction);
+    EXPECT_GT(direction->min.y, bottom) << "what follows starts below the label";
+    // The second line toggles the box like the first.
+    const auto second_line = find_text("anordnen");
+    ASSERT_TRUE(second_line);
+    EXPECT_GT(second_line->min.y, top + ImGui::GetFontSize());
+    click_at(second_line->centre());
+    EXPECT_TRUE(app.doc.auto_layout);
+    EXPECT_EQ(app.undo.size(), 1u);
 }
 
 TEST_F(DiagramSettings, ArrangeNowAlwaysRecordsAStep) {

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/text_edit_ops.h"
-#include "app/ui/panels/pending_features.h"
 #include "app/ui/panels/recent_and_language_menus.h"
 #include "controls_harness.h"
 #include "model/ui_lang.h"
+#include "app/ui/panels/panel_widgets.h"
+#include "text_fit.h"
 
 namespace corv {
 namespace {
@@ -97,16 +98,14 @@ TEST_F(MainMenu, DimmedGroupsByPage) {
         open_menu();
         EXPECT_EQ(control("menu.save").enabled, c.save);
         EXPECT_EQ(control("menu.save_as").enabled, c.save);
-        EXPECT_EQ(control("menu.export").enabled, c.exporting && export_available());
-        EXPECT_EQ(control("menu.copy_image").enabled, c.exporting && export_available());
+        EXPECT_EQ(control("menu.export").enabled, c.exporting);
+        EXPECT_EQ(control("menu.copy_image").enabled, c.exporting);
         EXPECT_EQ(control("menu.grid").enabled, c.grid);
         EXPECT_EQ(control("menu.snap").enabled, c.grid);
         for (const char* always : {"menu.new", "menu.start_page", "menu.open", "menu.language", "menu.about"})
             EXPECT_TRUE(control(always).enabled) << always;
-        EXPECT_EQ(control("menu.import_file").enabled, table_import_available());
-        if (!export_available()) {
-            EXPECT_EQ(control("menu.export").hover, not_available_text());
-        }
+        EXPECT_TRUE(control("menu.import_file").enabled);
+        EXPECT_TRUE(control("menu.import_clipboard").enabled);
     }
 }
 
@@ -147,6 +146,16 @@ TEST_F(MainMenu, CommandsCloseTheMenuAndRun) {
     open_menu();
     click("menu.save_as");
     EXPECT_EQ(dialogs.script().save_requests().size(), 1u);
+    frame();
+    open_menu();
+    click("menu.export");
+    EXPECT_EQ(app.export_dialog, std::optional<bool>(false)) << "open, the whole diagram";
+    app.export_dialog.reset();
+    app.modified = false;
+    frame();
+    open_menu();
+    click("menu.import_file");
+    EXPECT_EQ(dialogs.script().open_requests().size(), 1u) << "the table-file dialog";
 }
 
 TEST_F(MainMenu, StartPageEndsTheEditKeepingItsText) {
@@ -210,12 +219,7 @@ TEST_F(MainMenu, CopyAsImageCopiesTheWholeDiagramAndKeepsTheSelection) {
     app.selection = two;
     frame();
     open_menu();
-    if (export_available()) {
-        click("menu.copy_image");
-    } else {
-        // Dimmed until the export's renderer is there: run the command itself.
-        copy_diagram_as_image(app);
-    }
+    click("menu.copy_image");
     EXPECT_EQ(app.selection, two);
     EXPECT_FALSE(app.clipboard) << "the private copy of elements is not touched";
 }
@@ -232,6 +236,30 @@ TEST_F(MainMenu, RecentSubmenuListsEveryFileWithItsPath) {
     EXPECT_EQ(control("menu.recent.9").hover, "/data/plans/plan 9.corv");
     EXPECT_EQ(control("menu.recent.10").caption, "") << "a path without a file name";
     EXPECT_EQ(control("menu.recent.10").hover, "/data/folder/");
+}
+
+TEST_F(MainMenu, RecentEntriesShowTheirFileNamesWhole) {
+    give_document();
+    app.settings.recent = {"/data/plans/Projektplan Quartal 3 mit Meilensteinen.corv", "/data/a.corv"};
+    frame();
+    open_menu();
+    open_submenu("menu.recent");
+    frame();
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (const char* name : {"menu.recent.0", "menu.recent.1"}) {
+        SCOPED_TRACE(name);
+        const LoggedControl& entry = control(name);
+        const float text_width = text_extent(FontFamily::Proportional, ICON_LABEL_SIZE, entry.caption).x;
+        EXPECT_GE(entry.max.x - entry.min.x, text_width) << "the entry is as wide as its name";
+        EXPECT_EQ(text_fit::check_text_shown(data, entry.caption), "");
+        const std::vector<text_fit::Run> runs = text_fit::runs_of(data, entry.caption);
+        ASSERT_FALSE(runs.empty());
+        const ImDrawVert* v = runs[0].list->VtxBuffer.Data;
+        EXPECT_GE(v[runs[0].first].pos.x, entry.min.x - 0.5f);
+        EXPECT_LE(v[runs[0].last].pos.x, entry.max.x + 0.5f) << "drawn inside the entry";
+    }
+    // The long name sets the width of the whole submenu.
+    EXPECT_NEAR(control("menu.recent.1").max.x, control("menu.recent.0").max.x, 0.5f);
 }
 
 TEST_F(MainMenu, RecentFileOpensUnderTheUnsavedChangesRule) {

@@ -17,6 +17,7 @@
 #include "app/ui/ui_colors.h"
 #include "tests/app/headless_ui.h"
 #include "tests/app/ui/panels/headless_pointer.h"
+#include "tests/app/ui/panels/text_fit.h"
 
 namespace corv::panel_test {
 
@@ -57,9 +58,9 @@ protected:
         ImDrawData* data = ImGui::GetDrawData();
         if (!data) return std::nullopt;
         std::vector<Found> all;
-        for (int l = 0; l < data->CmdListsCount; ++l)
-            for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
-                for (const Found& f : text_in(data->CmdLists[l], font, text)) all.push_back(f);
+        // From the first glyph's top-left corner to the last one's bottom-right.
+        for (const text_fit::Run& run : text_fit::runs_of(data, text))
+            all.push_back(Found{run.list->VtxBuffer[run.first].pos, run.list->VtxBuffer[run.last - 1].pos});
         std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
             return a.min.y != b.min.y ? a.min.y < b.min.y : a.min.x < b.min.x;
         });
@@ -119,38 +120,6 @@ protected:
     testing::HeadlessUi ui{ImVec2(800.0f, PANEL_HEIGHT)};
     AppState app;
     testing::HeadlessPointer pointer{[this] { frame(); }};
-
-private:
-    // Every place the list shows the glyphs of `text` in `font`, in order.
-    static std::vector<Found> text_in(const ImDrawList* list, const ImFont* font, std::string_view text) {
-        std::vector<const ImFontGlyph*> glyphs;
-        const char* s = text.data();
-        const char* end = text.data() + text.size();
-        while (s < end) {
-            unsigned int c = 0;
-            s += ImTextCharFromUtf8(&c, s, end);
-            const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
-            if (!g) return {};
-            if (g->Visible) glyphs.push_back(g);
-        }
-        std::vector<Found> out;
-        if (glyphs.empty()) return out;
-        const ImDrawVert* v = list->VtxBuffer.Data;
-        const int n = list->VtxBuffer.Size;
-        auto quad_is = [&](int i, const ImFontGlyph* g) {
-            return i + 3 < n && v[i].uv.x == g->U0 && v[i].uv.y == g->V0 && v[i + 2].uv.x == g->U1 &&
-                   v[i + 2].uv.y == g->V1;
-        };
-        for (int i = 0; i + 3 < n; ++i) {
-            if (!quad_is(i, glyphs[0])) continue;
-            bool all = true;
-            for (std::size_t k = 1; k < glyphs.size() && all; ++k) all = quad_is(i + 4 * static_cast<int>(k), glyphs[k]);
-            if (!all) continue;
-            const int last = i + 4 * static_cast<int>(glyphs.size()) - 2;
-            out.push_back(Found{v[i].pos, v[last].pos});
-        }
-        return out;
-    }
 };
 
 }  // namespace corv::panel_test

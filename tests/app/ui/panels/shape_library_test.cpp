@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "app/ui/panels/pending_features.h"
 #include "controls_harness.h"
 
 namespace corv {
@@ -155,14 +154,11 @@ TEST_F(Library, TemplateButtonsGoThroughTheUnsavedChangesRule) {
     EXPECT_FALSE(app.new_dialog);
 }
 
-TEST_F(Library, SpreadsheetButtonWaitsForTheImport) {
+TEST_F(Library, SpreadsheetButtonAsksForATableFile) {
     frame();
-    EXPECT_EQ(control("library.import").enabled, table_import_available());
-    if (!table_import_available()) {
-        EXPECT_EQ(control("library.import").hover, not_available_text());
-        click("library.import");
-        EXPECT_TRUE(dialogs.script().open_requests().empty());
-    }
+    EXPECT_TRUE(control("library.import").enabled);
+    click("library.import");
+    EXPECT_EQ(dialogs.script().open_requests().size(), 1u);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/ui/dialogs/modal_dialogs.h"
-#include "app/ui/panels/pending_features.h"
 #include "controls_harness.h"
 #include "templates/template_gallery.h"
 
@@ -87,14 +86,14 @@ TEST_F(StartPage, SevenCardsInRowsOfTheColumn) {
     EXPECT_EQ(control("start.card.free").caption, "Freies Diagramm");
 }
 
-TEST_F(StartPage, ImportCardWaitsForTheImport) {
-    EXPECT_EQ(control("start.card.import").enabled, table_import_available());
-    if (table_import_available()) return;
-    EXPECT_EQ(control("start.card.import").hover, not_available_text());
+TEST_F(StartPage, ImportCardAsksForATableFileAtOnce) {
+    // The start page shows no document to lose: no prompt first.
+    app.modified = true;
+    frame();
+    EXPECT_TRUE(control("start.card.import").enabled);
     click("start.card.import");
-    EXPECT_TRUE(dialogs.script().open_requests().empty());
-    hover("start.card.import");
-    EXPECT_TRUE(tooltip_shown());
+    EXPECT_EQ(dialogs.script().open_requests().size(), 1u);
+    EXPECT_FALSE(app.pending);
 }
 
 TEST_F(StartPage, SampleCardOpensTheDialogAtItsKind) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/ui/canvas/canvas_widget.h"
-#include "app/ui/panels/pending_features.h"
+#include "export/export_format.h"
 #include "controls_harness.h"
 
 namespace corv {
@@ -115,32 +115,32 @@ TEST_F(Toolbar, EnabledStatesFollowTheDocument) {
     EXPECT_FALSE(control("toolbar.add_same").enabled);
     EXPECT_FALSE(control("toolbar.add_child").enabled);
     EXPECT_TRUE(control("toolbar.save").enabled);
-    EXPECT_EQ(control("toolbar.export").enabled, export_available());
+    EXPECT_TRUE(control("toolbar.export").enabled);
 }
 
-TEST_F(Toolbar, MissingFeaturesAreDimmedAndSaySo) {
+TEST_F(Toolbar, ExportAndImportOpenTheirDialogs) {
     give_document();
     frame();
-    const std::string later = not_available_text();
-    if (!export_available()) {
-        EXPECT_FALSE(control("toolbar.export").enabled);
-        EXPECT_EQ(control("toolbar.export").hover,
-                  std::string("Export as PNG, JPG, SVG, PDF, ") + exchange_format_label() + " … (Ctrl+E)\n" + later);
-        // The hover text shows on the dimmed button too.
-        hover("toolbar.export");
-        EXPECT_TRUE(tooltip_shown());
-    }
-    if (!table_import_available()) {
-        EXPECT_FALSE(control("toolbar.import").enabled);
-        EXPECT_EQ(control("toolbar.import").hover,
-                  "Create timeline, org chart, mind map or flow from Excel/CSV (Ctrl+I)\n" + later);
-    }
+    EXPECT_EQ(control("toolbar.export").hover,
+              std::string("Export as PNG, JPG, SVG, PDF, ") + std::string(format_label(Format::Drawio)) + " … (Ctrl+E)");
+    EXPECT_EQ(control("toolbar.import").hover, "Create timeline, org chart, mind map or flow from Excel/CSV (Ctrl+I)");
+    click("toolbar.export");
+    EXPECT_EQ(app.export_dialog, std::optional<bool>(false)) << "open, the whole diagram";
+    app.export_dialog.reset();
+    frame();
+    click("toolbar.import");
+    EXPECT_EQ(dialogs.script().open_requests().size(), 1u) << "the table-file dialog";
     {
         app_test::LangScope german{0};
         frame();
         EXPECT_NE(control("toolbar.export").hover.find("Als PNG, JPG, SVG, PDF, "), std::string::npos);
         EXPECT_NE(control("toolbar.export").hover.find(" … exportieren (Strg+E)"), std::string::npos);
     }
+    // The hover text shows on the dimmed button of the start page too.
+    app.start_page = true;
+    frame();
+    hover("toolbar.export");
+    EXPECT_TRUE(tooltip_shown());
 }
 
 TEST_F(Toolbar, LabelsCollapseBelowTheRowWidth) {
