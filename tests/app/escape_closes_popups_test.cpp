@@ -13,7 +13,6 @@
 namespace corv {
 namespace {
 
-using command_test::node;
 using dialog_test::tap;
 using testing::HeadlessUi;
 using testing::WindowFrames;
@@ -21,12 +20,7 @@ using testing::WindowFrames;
 class EscapeClosesPopups : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.start_page = false;
-        app.doc.kind = DiagramKind::Flow;
-        app.doc.auto_layout = false;
-        a = node(app.doc, 0, 0, "a");
-        node(app.doc, 200, 0, "b");
-        app.selection = {a};
+        a = testing::selected_pair_on_canvas(app);
         frames.frame();
         frames.frame();
     }

@@ -13,6 +13,7 @@
 #include "app/frame_ui.h"
 #include "app/input_hook.h"
 #include "platform/raw_input.h"
+#include "tests/app/command_test_support.h"
 #include "tests/app/headless_ui.h"
 
 namespace corv::testing {
@@ -70,5 +71,17 @@ private:
     AppState& app_;
     std::vector<int> down_;
 };
+
+// The canvas shown with a flowchart of two connected nodes, the first one
+// selected; its id.
+inline Id selected_pair_on_canvas(AppState& app) {
+    app.start_page = false;
+    app.doc.kind = DiagramKind::Flow;
+    app.doc.auto_layout = false;
+    const Id a = command_test::node(app.doc, 0, 0, "a");
+    command_test::edge(app.doc, a, command_test::node(app.doc, 200, 0, "b"));
+    app.selection = {a};
+    return a;
+}
 
 }  // namespace corv::testing

@@ -25,8 +25,6 @@
 namespace corv {
 namespace {
 
-using command_test::edge;
-using command_test::node;
 using dialog_test::press;
 using dialog_test::tap;
 using testing::HeadlessUi;
@@ -88,14 +86,7 @@ protected:
     // A flowchart of two nodes on the canvas, the first one selected.
     void reset() {
         app = AppState{};
-        app.start_page = false;
-        app.doc.kind = DiagramKind::Flow;
-        app.doc.auto_layout = false;
-        a = node(app.doc, 0, 0, "a");
-        const Id b = node(app.doc, 200, 0, "b");
-        edge(app.doc, a, b);
-        app.selection = {a};
-        app.view.fit_request = true;
+        a = testing::selected_pair_on_canvas(app);
     }
     static ImGuiWindow* window(const std::string& name) { return HeadlessUi::drawn_window(name.c_str()); }
     static bool any_popup_open() { return GImGui->OpenPopupStack.Size > 0; }
