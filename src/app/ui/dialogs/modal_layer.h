@@ -24,7 +24,7 @@ class ModalLayer {
 public:
     // Opens the backdrop and the window `id` (the same every frame) with
     // contents `width` wide; the contents follow, then end().
-    void begin(const char* id, ContentWidth width = {});
+    void begin(const char* id, ContentWidth width);
     void end();
     // After the last dialog of the frame: puts the layer back on top, in
     // order, when a window came between (one that appeared meanwhile).
