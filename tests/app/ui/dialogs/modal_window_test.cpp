@@ -126,6 +126,31 @@ TEST_F(ModalWindow, EveryDialogHasABackdropOverTheWholeWindowAndItsOwnWidth) {
     }
 }
 
+// The controls in the window's corners: the menu button, the properties
+// toggle, the status line and zoom in.
+std::vector<ImVec2> corners(ImVec2 display) {
+    return {ImVec2(27.0f, 21.0f), ImVec2(display.x - 26.0f, 21.0f), ImVec2(20.0f, display.y - 19.0f),
+            ImVec2(display.x - 24.0f, display.y - 19.0f)};
+}
+
+TEST_F(ModalWindow, TheCornersHoldControlsWithoutADialog) {
+    const ImVec2 display(1600.0f, 900.0f);
+    HeadlessUi ui(display);
+    WindowFrames frames(ui, app);
+    frames.frame();
+    frames.frame();
+    const std::vector<ImVec2> at = corners(display);
+    frames.click(at[0]);
+    EXPECT_TRUE(any_popup_open()) << "the menu opened";
+    frames.click(at[0]);
+    EXPECT_FALSE(any_popup_open());
+    frames.click(at[1]);
+    EXPECT_FALSE(app.settings.show_props);
+    const float zoom = app.view.zoom;
+    frames.click(at[3]);
+    EXPECT_GT(app.view.zoom, zoom);
+}
+
 TEST_F(ModalWindow, NothingUnderTheBackdropTakesThePointer) {
     const ImVec2 display(1600.0f, 900.0f);
     for (const DialogCase& d : dialogs()) {
@@ -149,15 +174,12 @@ TEST_F(ModalWindow, NothingUnderTheBackdropTakesThePointer) {
                 if (box.Contains(ImVec2(x, y))) continue;
                 frames.pointer(ImVec2(x, y));
                 ASSERT_NE(GImGui->HoveredWindow, nullptr);
-                ASSERT_EQ(GImGui->HoveredWindow->Name, backdrop) << "at " << x << ", " << y;
-                ASSERT_EQ(GImGui->HoveredId, 0u) << "at " << x << ", " << y;
+                EXPECT_EQ(GImGui->HoveredWindow->Name, backdrop) << "at " << x << ", " << y;
+                EXPECT_EQ(GImGui->HoveredId, 0u) << "at " << x << ", " << y;
             }
         }
-        // Clicks in the four corners: the menu button, the panel toggles,
-        // the status line and the zoom buttons lie there.
-        const float e = 4.0f;
-        for (const ImVec2 corner : {ImVec2(e, e), ImVec2(display.x - e, e), ImVec2(e, display.y - e),
-                                    ImVec2(display.x - e, display.y - e)}) {
+        // Left and right clicks on the controls in the corners.
+        for (const ImVec2 corner : corners(display)) {
             SCOPED_TRACE(::testing::Message() << "click at " << corner.x << ", " << corner.y);
             frames.click(corner);
             frames.click(corner, true);
