@@ -1,6 +1,6 @@
 #pragma once
 // The per-frame drawing: the window regions, the dialog host, then the
-// keyboard steps.
+// keyboard steps, which act only when no dialog was shown in the frame.
 
 #include "app/app_state.h"
 #include "app/ui/regions.h"

@@ -1,6 +1,7 @@
 #include "app/input_hook.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <optional>
@@ -59,6 +60,32 @@ bool release_of_taken(std::vector<int>& taken, const RawEvent& event) {
     return true;
 }
 
+bool is_escape_press(const RawEvent& event) {
+    const auto* k = std::get_if<raw::Key>(&event);
+    return k && k->key == GLFW_KEY_ESCAPE && k->action != GLFW_RELEASE;
+}
+
+// Whether one of the toolkit's popups (a menu, a context menu, a combo's
+// list) was on screen in the frame before.
+bool popup_shown() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (!g) return false;
+    for (const ImGuiPopupData& popup : g->OpenPopupStack) {
+        if (popup.Window && popup.Window->Active) return true;
+    }
+    return false;
+}
+
+// Escape closes the open popups and is used up by that: no dialog, text
+// field or shortcut sees it. The toolkit leaves this to keyboard navigation,
+// which stays off.
+void escape_closes_popups(std::vector<int>& taken, RawInput& input) {
+    if (!popup_shown() || std::none_of(input.events.begin(), input.events.end(), is_escape_press)) return;
+    ImGui::ClosePopupToLevel(0, true);
+    std::erase_if(input.events, is_escape_press);
+    if (!is_taken(taken, GLFW_KEY_ESCAPE)) taken.push_back(GLFW_KEY_ESCAPE);
+}
+
 }  // namespace
 
 bool filter_canvas_keys(bool edit_running, std::vector<KeyPress>& queue, std::vector<int>& taken,
@@ -82,6 +109,7 @@ bool filter_canvas_keys(bool edit_running, std::vector<KeyPress>& queue, std::ve
 }
 
 void input_hook(AppState& app, RawInput& input) {
+    escape_closes_popups(app.keys_taken, input);
     app.frame_events.clear();
     for (const RawEvent& event : input.events) {
         if (std::holds_alternative<raw::Key>(event) || std::holds_alternative<raw::Text>(event))

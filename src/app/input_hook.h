@@ -16,10 +16,11 @@ namespace corv {
 bool filter_canvas_keys(bool edit_running, std::vector<KeyPress>& queue, std::vector<int>& taken,
                         const RawEvent& event);
 
-// Records the frame's keyboard events, then, while no dialog is open, the
-// start page is hidden and the canvas (or a running inline edit) owns the
-// keyboard, removes the canvas keys. The release of a key taken earlier is
-// removed in every case.
+// First, while a popup of the toolkit is open, an Escape press closes it and
+// is taken out. Then records the frame's keyboard events and, while no
+// dialog is open, the start page is hidden and the canvas (or a running
+// inline edit) owns the keyboard, removes the canvas keys. The release of a
+// key taken earlier is removed in every case.
 void input_hook(AppState& app, RawInput& input);
 
 }  // namespace corv

@@ -217,10 +217,11 @@ void handle_queued_key(AppState& app, const KeyPress& press) {
     }
 }
 
-void handle_keyboard(AppState& app) {
-    // 1. The queue empties every frame; a dialog owns the keyboard.
+void handle_keyboard(AppState& app, bool dialog_shown) {
+    // 1. The queue empties every frame; a dialog owns the keyboard, also in
+    // the frame in which its answer closed it.
     const std::vector<KeyPress> queue = std::exchange(app.key_queue, {});
-    if (dialog_open(app)) return;
+    if (dialog_shown || dialog_open(app)) return;
     // 2. Queued keys; each press sees whether an edit runs now.
     for (const KeyPress& press : queue) {
         if (dialog_open(app)) return;

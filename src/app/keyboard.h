@@ -10,7 +10,9 @@
 
 namespace corv {
 
-void handle_keyboard(AppState& app);
+// `dialog_shown`: a dialog was on screen in this frame (it may have closed
+// since); then, as while one is open, the queue is dropped and no key acts.
+void handle_keyboard(AppState& app, bool dialog_shown = false);
 
 // One queued canvas key by the queued-key table.
 void handle_queued_key(AppState& app, const KeyPress& press);

@@ -19,7 +19,6 @@ namespace corv {
 namespace {
 
 constexpr char32_t COPY_GLYPH = 0xE8C8;
-constexpr float MIN_WIDTH = 470.0f;
 constexpr float FORMAT_BUTTON_W = 48.0f;
 constexpr float BUTTON_H = 30.0f;
 constexpr float SMALL_TEXT = 12.5f;
@@ -174,7 +173,7 @@ std::string export_size_text(const Doc& doc, std::span<const Id> selection, bool
 }
 
 void export_dialog_body(ExportDialogState& s, bool is_topmost) {
-    ImGui::Dummy(ImVec2(MIN_WIDTH, 0.0f));
+    ImGui::Dummy(ImVec2(EXPORT_DIALOG_MIN_WIDTH, 0.0f));
     add_label(heading_label(tr("Exportieren", "Export")));
     note(s.items, "heading", tr("Exportieren", "Export"));
     ImGui::Dummy(ImVec2(0.0f, 8.0f));

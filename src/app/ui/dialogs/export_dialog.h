@@ -16,6 +16,8 @@
 
 namespace corv {
 
+inline constexpr float EXPORT_DIALOG_MIN_WIDTH = 470.0f;
+
 // The controls the window added in a frame, by name ("format:PNG",
 // "scale:2", "size", "description", "transparent", "selected_only", "save",
 // "copy", "cancel"), with their texts and rectangles: what tests look at.

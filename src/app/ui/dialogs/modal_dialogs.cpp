@@ -5,6 +5,8 @@
 #include "app/file_commands.h"
 #include "app/ui/dialogs/dialog_bodies.h"
 #include "app/ui/dialogs/dialog_keys.h"
+#include "app/ui/dialogs/export_dialog.h"
+#include "app/ui/dialogs/import_dialog.h"
 #include "app/ui/dialogs/modal_layer.h"
 #include "app/ui/dialogs/new_diagram_window.h"
 #include "app/ui/dialogs/small_dialogs.h"
@@ -15,24 +17,12 @@ namespace corv {
 
 namespace {
 
-struct Width {
-    float min = 0.0f;
-    float max = 0.0f;  // 0: no limit
-};
-
-// The contents' width, between the window's paddings.
-void next_content_width(const Width& w) {
-    const float pad = 2.0f * ImGui::GetStyle().WindowPadding.x;
-    ImGui::SetNextWindowSizeConstraints(ImVec2(w.min + pad, 0.0f), ImVec2(w.max > 0.0f ? w.max + pad : FLT_MAX, FLT_MAX));
-}
-
 void new_diagram_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) {
     NewDiagramDialog dialog = std::move(*app.new_dialog);
     app.new_dialog.reset();
     const TemplateRequest before = dialog.request;
     bool create = false, cancel = false;
-    next_content_width({NEW_DIAGRAM_WIDTH, NEW_DIAGRAM_WIDTH});
-    layer.begin("##new_diagram_dialog");
+    layer.begin("##new_diagram_dialog", {NEW_DIAGRAM_WIDTH, NEW_DIAGRAM_WIDTH});
     new_diagram_window(dialog.request, dialog.preview, keys, create, cancel);
     layer.end();
     if (dialog.request != before) dialog.preview = build_template(dialog.request);
@@ -47,8 +37,7 @@ void new_diagram_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) 
 void unsaved_changes_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) {
     const FileCommand command = *app.pending;
     std::optional<UnsavedChoice> answer;
-    next_content_width({UNSAVED_MIN_WIDTH, 0.0f});
-    layer.begin("##unsaved_changes_dialog");
+    layer.begin("##unsaved_changes_dialog", {UNSAVED_MIN_WIDTH, 0.0f});
     unsaved_changes_window(app, keys, answer);
     layer.end();
     if (!answer) return;
@@ -59,8 +48,7 @@ void unsaved_changes_step(AppState& app, ModalLayer& layer, const DialogKeys& ke
 void error_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) {
     const std::string message = *app.error;
     bool close = false;
-    next_content_width({ERROR_MIN_WIDTH, 0.0f});
-    layer.begin("##error_dialog");
+    layer.begin("##error_dialog", {ERROR_MIN_WIDTH, 0.0f});
     error_window(message, keys, close);
     layer.end();
     if (close) app.error.reset();
@@ -68,8 +56,7 @@ void error_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) {
 
 void about_step(AppState& app, ModalLayer& layer, const DialogKeys& keys) {
     bool close = false;
-    next_content_width({ABOUT_WIDTH, ABOUT_WIDTH});
-    layer.begin("##about_dialog");
+    layer.begin("##about_dialog", {ABOUT_WIDTH, ABOUT_WIDTH});
     about_window(app.logo, keys, close);
     layer.end();
     if (close) app.about_open = false;
@@ -111,12 +98,12 @@ void show_modal_dialogs(AppState& app) {
 
     if (app.new_dialog) new_diagram_step(app, layer, keys_of(DialogSlot::NewDiagram));
     if (app.import_dialog) {
-        layer.begin("##import_dialog");
+        layer.begin("##import_dialog", {IMPORT_DIALOG_WIDTH, IMPORT_DIALOG_WIDTH});
         import_dialog_body(app, *top == DialogSlot::Import);
         layer.end();
     }
     if (app.export_dialog) {
-        layer.begin("##export_dialog");
+        layer.begin("##export_dialog", {EXPORT_DIALOG_MIN_WIDTH, 0.0f});
         export_dialog_body(app, *top == DialogSlot::Export);
         layer.end();
     }

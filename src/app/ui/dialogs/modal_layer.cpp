@@ -33,7 +33,7 @@ int display_index(const ImGuiWindow* w) {
 
 }  // namespace
 
-void ModalLayer::begin(const char* id) {
+void ModalLayer::begin(const char* id, ContentWidth width) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const std::string backdrop = std::string(id) + "##backdrop";
     ImGui::SetNextWindowPos(viewport->Pos);
@@ -47,8 +47,12 @@ void ModalLayer::begin(const char* id) {
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
 
-    // The toolkit's popup frame around the dialog.
+    // The toolkit's popup frame around the dialog. The width is set only now:
+    // set before the backdrop, the backdrop would take it.
     const ImGuiStyle& style = ImGui::GetStyle();
+    const float pad = 2.0f * style.WindowPadding.x;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width.min + pad, 0.0f),
+                                        ImVec2(width.max > 0.0f ? width.max + pad : FLT_MAX, FLT_MAX));
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, style.PopupRounding);

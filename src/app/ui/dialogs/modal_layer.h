@@ -14,11 +14,17 @@ namespace corv {
 
 inline constexpr ImU32 BACKDROP_COLOUR = IM_COL32(0, 0, 0, 100);
 
+// The width a dialog's contents get between the window's paddings.
+struct ContentWidth {
+    float min = 0.0f;
+    float max = 0.0f;  // 0: no limit
+};
+
 class ModalLayer {
 public:
-    // Opens the backdrop and the window `id` (the same every frame); the
-    // contents follow, then end().
-    void begin(const char* id);
+    // Opens the backdrop and the window `id` (the same every frame) with
+    // contents `width` wide; the contents follow, then end().
+    void begin(const char* id, ContentWidth width);
     void end();
     // After the last dialog of the frame: puts the layer back on top, in
     // order, when a window came between (one that appeared meanwhile).

@@ -1,14 +1,15 @@
 #include "app/ui/dialogs/new_diagram_window.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
 
-#include "app/ui/dialogs/button_row.h"
 #include "app/ui/canvas/paint_doc.h"
+#include "app/ui/panels/control_log.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/widgets.h"
 #include "model/themes.h"
@@ -31,6 +32,8 @@ constexpr float SLIDER_WIDTH = 150.0f;
 constexpr float DRAG_WIDTH = 56.0f;
 constexpr float COLUMN_GAP = 8.0f;
 const ImVec2 SWATCH_SIZE{52.0f, 22.0f};
+constexpr float BUTTON_HEIGHT = 30.0f;
+constexpr float HINT_SIZE = 12.0f;
 
 void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }
 
@@ -156,18 +159,28 @@ void preview_frame(const Doc& preview) {
 }
 
 void new_diagram_dialog_buttons(const DialogKeys& keys, bool& create, bool& cancel) {
-    // The hint sits left; the buttons end at the right edge, Create rightmost.
+    // A plain row from the left: Create, Cancel, then the hint, centred on the buttons.
     const float row_top = ImGui::GetCursorPosY();
-    ImGui::SetCursorPosY(row_top + 8.0f);
-    add_label(StyledText{tr("Später erweitern: Element wählen, Enter = gleichrangig, Tab = untergeordnet.",
-                            "Extend later: select an element, Enter = same level, Tab = child."),
-                         FontFamily::Proportional, 12.0f, TEXT_MUTED});
+    const Response create_button = primary_button(tr("Erstellen", "Create"));
+    log_control("new_diagram.create", tr("Erstellen", "Create"), "", true);
     ImGui::SameLine();
-    ImGui::SetCursorPosY(row_top);
-    const std::vector<bool> clicked =
-        right_to_left_buttons({{tr("Erstellen", "Create"), true}, {tr("Abbrechen", "Cancel"), false}});
-    if (clicked[0] || keys.enter) create = true;
-    if (clicked[1] || keys.escape) cancel = true;
+    const char* cancel_label = tr("Abbrechen", "Cancel");
+    const bool cancel_clicked = ImGui::Button(cancel_label, ImVec2(0.0f, BUTTON_HEIGHT));
+    log_control("new_diagram.cancel", cancel_label, "", true);
+    ImGui::SameLine();
+    const StyledText hint{tr("Später erweitern: Element wählen, Enter = gleichrangig, Tab = untergeordnet.",
+                             "Extend later: select an element, Enter = same level, Tab = child."),
+                          FontFamily::Proportional, HINT_SIZE, TEXT_MUTED};
+    push_ui_font(hint.family, hint.size);
+    const float hint_height = ImGui::GetTextLineHeight();
+    ImGui::PopFont();
+    // A label in a row of buttons already sits lower by the row's text offset.
+    const float text_offset = ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset;
+    ImGui::SetCursorPosY(row_top + (create_button.max.y - create_button.min.y - hint_height) * 0.5f - text_offset);
+    add_label(hint);
+    log_control("new_diagram.hint", hint.text, "", true);
+    if (create_button.clicked || keys.enter) create = true;
+    if (cancel_clicked || keys.escape) cancel = true;
 }
 
 }  // namespace
