@@ -1,5 +1,7 @@
 // Table import speed: large workbooks of each kind and a large csv read,
-// guessed and previewed, and the preview rebuilt after a mapping change.
+// guessed and previewed, the preview rebuilt after a mapping change, and
+// the import dialog's frames over a table of 100,000 rows (the first one
+// after the file was chosen, then frames with the pointer moving).
 // The workbooks are put together here in memory with the same columns:
 // shared-string names, parents and types, numbers, dates and notes.
 #include <benchmark/benchmark.h>
@@ -7,11 +9,18 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
+#include "bench/headless_pictures.h"
+#include "bench/headless_window.h"
 #include "import/diagram_from_rows.h"
 #include "import/mapping_guess.h"
+#include "import/table_import.h"
 #include "import/text_table.h"
 #include "import/workbook/spreadsheet_reader.h"
 
@@ -279,6 +288,102 @@ BENCHMARK(BM_DialogPreviewRebuild10k)
     ->Arg(static_cast<int>(DiagramKind::Timeline))
     ->Arg(static_cast<int>(DiagramKind::Mind))
     ->Unit(benchmark::kMillisecond);
+
+// A semicolon-separated file of ROWS steps whose columns suit the kind: a
+// type and a next step (flowchart), a parent (org chart), a date (timeline).
+const std::filesystem::path& table_file(DiagramKind kind) {
+    static std::optional<std::filesystem::path> files[3];
+    const int slot = kind == DiagramKind::Org ? 1 : kind == DiagramKind::Timeline ? 2 : 0;
+    if (files[slot]) return *files[slot];
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("corv_import_bench_" + std::to_string(slot) + ".csv");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const char* heads[] = {"Schritt;Typ;Nächster\n", "Name;Funktion;Vorgesetzter\n", "Datum;Titel;Beschreibung\n"};
+    out << heads[slot];
+    for (int i = 0; i < ROWS; ++i) {
+        const std::string name = "Step " + std::to_string(i);
+        if (slot == 0) out << name << ';' << TYPES[i % 5] << ";Step " << (i + 1) % ROWS << '\n';
+        else if (slot == 1) out << name << ";Role;" << (i == 0 ? std::string() : "Step " + std::to_string((i - 1) / 3)) << '\n';
+        else out << 1 + i % 28 << '.' << 1 + i / 28 % 12 << '.' << 2000 + i / 336 << ';' << name << ";Note\n";
+    }
+    files[slot] = path;
+    return *files[slot];
+}
+
+DiagramKind kind_of(const benchmark::State& state) { return static_cast<DiagramKind>(state.range(0)); }
+
+// From choosing the file to the end of the dialog's first frame: reading,
+// guessing, building the preview and painting it once.
+void BM_ImportDialogOpen(benchmark::State& state) {
+    const std::filesystem::path& file = table_file(kind_of(state));
+    bench::HeadlessWindow window;
+    bench::HeadlessPictures pictures;
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        AppState app;
+        start_table_import(app, TableFile{file});
+        window.frame(app);
+        if (!app.import_dialog) {
+            state.SkipWithError("no dialog");
+            return;
+        }
+        nodes = app.import_dialog->preview.nodes.size();
+        state.PauseTiming();
+        app = AppState{};
+        window.frame(app);  // lets go of the preview's scene and picture
+        state.ResumeTiming();
+    }
+    state.counters["preview_nodes"] = static_cast<double>(nodes);
+}
+
+// One frame of the open dialog with the pointer moving over it, as the
+// window paints after every pointer event; with pictures (the window's
+// path) or painting the preview directly (without GL).
+void dialog_frames(benchmark::State& state, bool with_pictures) {
+    bench::HeadlessWindow window;
+    std::optional<bench::HeadlessPictures> pictures;
+    if (with_pictures) pictures.emplace();
+    AppState app;
+    start_table_import(app, TableFile{table_file(kind_of(state))});
+    if (!app.import_dialog) {
+        state.SkipWithError("no dialog");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) window.frame(app);
+    float x = 0.0f;
+    double slowest = 0.0;
+    for (auto _ : state) {
+        ImGui::GetIO().MousePos = ImVec2(400.0f + x, 420.0f);
+        x = x > 300.0f ? 0.0f : x + 7.0f;
+        const auto start = std::chrono::steady_clock::now();
+        window.frame(app);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
+    state.counters["preview_nodes"] = static_cast<double>(app.import_dialog->preview.nodes.size());
+}
+void BM_ImportDialogFrame(benchmark::State& state) { dialog_frames(state, true); }
+void BM_ImportDialogFrameDirect(benchmark::State& state) { dialog_frames(state, false); }
+
+BENCHMARK(BM_ImportDialogOpen)
+    ->Arg(static_cast<int>(DiagramKind::Flow))
+    ->Arg(static_cast<int>(DiagramKind::Org))
+    ->Arg(static_cast<int>(DiagramKind::Timeline))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ImportDialogFrame)
+    ->Arg(static_cast<int>(DiagramKind::Flow))
+    ->Arg(static_cast<int>(DiagramKind::Org))
+    ->Arg(static_cast<int>(DiagramKind::Timeline))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+BENCHMARK(BM_ImportDialogFrameDirect)
+    ->Arg(static_cast<int>(DiagramKind::Flow))
+    ->Arg(static_cast<int>(DiagramKind::Org))
+    ->Arg(static_cast<int>(DiagramKind::Timeline))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 }  // namespace
 }  // namespace corv
