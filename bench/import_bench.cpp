@@ -329,8 +329,14 @@ void BM_ImportDialogOpen(benchmark::State& state) {
         }
         nodes = app.import_dialog->preview.nodes.size();
         state.PauseTiming();
-        app = AppState{};
-        window.frame(app);  // lets go of the preview's scene and picture
+        // Cancelled, which lets go of the preview's scene and picture.
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_Escape] = 256;
+        io.KeysDown[256] = true;
+        window.frame(app);
+        io.KeysDown[256] = false;
+        window.frame(app);
+        if (app.import_dialog) state.SkipWithError("not cancelled");
         state.ResumeTiming();
     }
     state.counters["preview_nodes"] = static_cast<double>(nodes);

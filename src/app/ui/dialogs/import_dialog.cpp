@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "app/undo.h"
-#include "app/ui/canvas/paint_doc.h"
+#include "app/ui/canvas/fitted_preview.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
 #include "app/ui/widgets.h"
@@ -38,6 +38,12 @@ struct WindowRefs {
     ImportAnswer& answer;
     bool is_topmost;
 };
+
+// The preview diagram's scene and picture, kept while the dialog is open.
+FittedPreview& preview_painter() {
+    static FittedPreview preview(PictureSlot::Preview);
+    return preview;
+}
 
 const char* none_text() { return tr("– keine –", "– none –"); }
 
@@ -220,7 +226,8 @@ void preview_frame(WindowRefs& w) {
     draw->AddRectFilled(min, max, im_color(CANVAS_BG), 10.0f);
     draw->AddRect(min, max, im_color(BORDER), 10.0f, 0, 1.0f);
     Painter painter{draw, nullptr, ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f};
-    paint_doc_fitted(painter, w.preview, Rect{{min.x + 12.0f, min.y + 12.0f}, {max.x - 12.0f, max.y - 12.0f}}, 1.0f);
+    preview_painter().paint(painter, w.preview, Rect{{min.x + 12.0f, min.y + 12.0f}, {max.x - 12.0f, max.y - 12.0f}},
+                            1.0f);
     ImGui::EndGroup();
 }
 
@@ -382,6 +389,7 @@ void import_dialog_ui(AppState& app, bool is_topmost) {
     window_body(refs);
     ImGui::PopID();
     apply_import_answer(app, std::move(state), before, answer);
+    if (!app.import_dialog) preview_painter().clear();
 }
 
 }  // namespace corv
