@@ -18,8 +18,9 @@ namespace corv {
 
 class FittedPreview {
 public:
+    // The picture is kept in `slot`, until clear() or until the pictures
+    // are set again.
     explicit FittedPreview(PictureSlot slot) : slot_(slot) {}
-    ~FittedPreview() { clear(); }
     FittedPreview(const FittedPreview&) = delete;
     FittedPreview& operator=(const FittedPreview&) = delete;
 
