@@ -372,24 +372,15 @@ void dialog_frames(benchmark::State& state, bool with_pictures) {
 void BM_ImportDialogFrame(benchmark::State& state) { dialog_frames(state, true); }
 void BM_ImportDialogFrameDirect(benchmark::State& state) { dialog_frames(state, false); }
 
-BENCHMARK(BM_ImportDialogOpen)
-    ->Arg(static_cast<int>(DiagramKind::Flow))
-    ->Arg(static_cast<int>(DiagramKind::Org))
-    ->Arg(static_cast<int>(DiagramKind::Timeline))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_ImportDialogFrame)
-    ->Arg(static_cast<int>(DiagramKind::Flow))
-    ->Arg(static_cast<int>(DiagramKind::Org))
-    ->Arg(static_cast<int>(DiagramKind::Timeline))
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
-BENCHMARK(BM_ImportDialogFrameDirect)
-    ->Arg(static_cast<int>(DiagramKind::Flow))
-    ->Arg(static_cast<int>(DiagramKind::Org))
-    ->Arg(static_cast<int>(DiagramKind::Timeline))
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
+// The three tables' kinds.
+void kinds(benchmark::internal::Benchmark* b) {
+    for (const DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Timeline})
+        b->Arg(static_cast<int>(kind));
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ImportDialogOpen)->Apply(kinds)->Iterations(3);
+BENCHMARK(BM_ImportDialogFrame)->Apply(kinds)->MinTime(0.5);
+BENCHMARK(BM_ImportDialogFrameDirect)->Apply(kinds)->MinTime(0.5);
 
 }  // namespace
 }  // namespace corv
