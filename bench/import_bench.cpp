@@ -18,6 +18,7 @@
 
 #include "bench/headless_pictures.h"
 #include "bench/headless_window.h"
+#include "app/ui/dialogs/import_dialog.h"
 #include "import/diagram_from_rows.h"
 #include "import/mapping_guess.h"
 #include "import/table_import.h"
@@ -372,6 +373,32 @@ void dialog_frames(benchmark::State& state, bool with_pictures) {
 void BM_ImportDialogFrame(benchmark::State& state) { dialog_frames(state, true); }
 void BM_ImportDialogFrameDirect(benchmark::State& state) { dialog_frames(state, false); }
 
+// A frame whose mapping changed (the header row toggled): the preview of
+// 100,000 rows rebuilt, then the dialog's frame paints it.
+void BM_ImportDialogFrameAfterChange(benchmark::State& state) {
+    bench::HeadlessWindow window;
+    bench::HeadlessPictures pictures;
+    AppState app;
+    start_table_import(app, TableFile{table_file(kind_of(state))});
+    if (!app.import_dialog) {
+        state.SkipWithError("no dialog");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) window.frame(app);
+    double rebuild_ms = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ImportState open = std::move(*app.import_dialog);
+        app.import_dialog.reset();
+        const ImportMapping before = open.mapping;
+        open.mapping.header_rows = before.header_rows == 1 ? 0 : 1;
+        apply_import_answer(app, std::move(open), before, ImportAnswer{0, false, false});
+        rebuild_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        window.frame(app);
+    }
+    state.counters["rebuild_ms"] = rebuild_ms / static_cast<double>(state.iterations());
+}
+
 // The three tables' kinds.
 void kinds(benchmark::internal::Benchmark* b) {
     for (const DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Timeline})
@@ -381,6 +408,7 @@ void kinds(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ImportDialogOpen)->Apply(kinds)->Iterations(3);
 BENCHMARK(BM_ImportDialogFrame)->Apply(kinds)->MinTime(0.5);
 BENCHMARK(BM_ImportDialogFrameDirect)->Apply(kinds)->MinTime(0.5);
+BENCHMARK(BM_ImportDialogFrameAfterChange)->Apply(kinds)->Iterations(5);
 
 }  // namespace
 }  // namespace corv
