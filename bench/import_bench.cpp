@@ -5,6 +5,7 @@
 // The workbooks are put together here in memory with the same columns:
 // shared-string names, parents and types, numbers, dates and notes.
 #include <benchmark/benchmark.h>
+#include <imgui_internal.h>
 #include <zip.h>
 
 #include <sys/resource.h>
@@ -313,8 +314,15 @@ const std::filesystem::path& table_file(DiagramKind kind) {
 
 DiagramKind kind_of(const benchmark::State& state) { return static_cast<DiagramKind>(state.range(0)); }
 
-// From choosing the file to the end of the dialog's first frame: reading,
-// guessing, building the preview and painting it once.
+// Whether the last frame showed the dialog: a window that sizes itself is
+// hidden in its first frame.
+bool dialog_shown() {
+    const ImGuiWindow* window = ImGui::FindWindowByName("##import_dialog");
+    return window && window->Active && !window->Hidden;
+}
+
+// From choosing the file to the end of the first frame that shows the
+// dialog: reading, guessing, building the preview and painting it.
 void BM_ImportDialogOpen(benchmark::State& state) {
     const std::filesystem::path& file = table_file(kind_of(state));
     bench::HeadlessWindow window;
@@ -323,8 +331,8 @@ void BM_ImportDialogOpen(benchmark::State& state) {
     for (auto _ : state) {
         AppState app;
         start_table_import(app, TableFile{file});
-        window.frame(app);
-        if (!app.import_dialog) {
+        for (int frame = 0; frame < 4 && !dialog_shown(); ++frame) window.frame(app);
+        if (!app.import_dialog || !dialog_shown()) {
             state.SkipWithError("no dialog");
             return;
         }
