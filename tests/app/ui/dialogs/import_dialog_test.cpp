@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ui/dialogs/import_dialog.h"
 #include "model/kind_names.h"
@@ -269,6 +272,51 @@ TEST_F(MappingColumn, EveryControlFitsItsCellInBothLanguagesAndEveryKind) {
                         ASSERT_LE(v.pos.x, cmd.ClipRect.z + 1.0f) << what << ": something cut at x " << cmd.ClipRect.z;
                     }
             }
+    }
+}
+
+// Where the last frame drew `text` in the dialog (its first glyph's box),
+// in any of the interface fonts.
+std::optional<ImVec2> drawn_text(std::string_view text) {
+    const ImDrawList* list = ImGui::FindWindowByName("##import_modal")->DrawList;
+    const ImDrawVert* v = list->VtxBuffer.Data;
+    for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+        std::vector<const ImFontGlyph*> glyphs;
+        for (const char c : text)
+            if (const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c)); g && g->Visible)
+                glyphs.push_back(g);
+        const auto quad_is = [&](int i, const ImFontGlyph* g) {
+            return i + 3 < list->VtxBuffer.Size && v[i].uv.x == g->U0 && v[i].uv.y == g->V0 && v[i + 2].uv.x == g->U1 &&
+                   v[i + 2].uv.y == g->V1;
+        };
+        for (int i = 0; i + 3 < list->VtxBuffer.Size; ++i) {
+            bool all = !glyphs.empty();
+            for (std::size_t k = 0; k < glyphs.size() && all; ++k) all = quad_is(i + 4 * static_cast<int>(k), glyphs[k]);
+            if (all) return ImVec2((v[i].pos.x + v[i + 2].pos.x) * 0.5f, (v[i].pos.y + v[i + 2].pos.y) * 0.5f);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(MappingColumn, AClickOnTheWrappedCheckBoxLabelTogglesTheHeaderRow) {
+    UI_LANG = 0;
+    start_table_import(app, ClipboardTable{"Name\tChef\nAnna\t\nBen\tAnna"});
+    ASSERT_TRUE(app.import_dialog);
+    ASSERT_EQ(app.import_dialog->mapping.header_rows, 1);
+    draw(DiagramKind::Org, false);
+    // "Erste Zeile =" on the first line, "Überschriften" wrapped below it.
+    const std::optional<ImVec2> first = drawn_text("Erste");
+    const std::optional<ImVec2> second = drawn_text("berschriften");
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(second->y, first->y + 8.0f);
+    for (const std::uint8_t expected : {std::uint8_t{0}, std::uint8_t{1}}) {
+        testing::HeadlessUi::set_mouse(*second, false);
+        draw(DiagramKind::Org, false);
+        testing::HeadlessUi::set_mouse(*second, true);
+        draw(DiagramKind::Org, false);
+        testing::HeadlessUi::set_mouse(*second, false);
+        draw(DiagramKind::Org, false);
+        EXPECT_EQ(app.import_dialog->mapping.header_rows, expected);
     }
 }
 
