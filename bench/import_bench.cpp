@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "bench/headless_pictures.h"
 #include "bench/headless_window.h"
@@ -293,12 +295,21 @@ BENCHMARK(BM_DialogPreviewRebuild10k)
 
 // A semicolon-separated file of ROWS steps whose columns suit the kind: a
 // type and a next step (flowchart), a parent (org chart), a date (timeline).
+// The files are removed when the program ends.
 const std::filesystem::path& table_file(DiagramKind kind) {
-    static std::optional<std::filesystem::path> files[3];
+    static struct Files {
+        std::optional<std::filesystem::path> paths[3];
+        ~Files() {
+            std::error_code ignored;
+            for (const auto& p : paths)
+                if (p) std::filesystem::remove(*p, ignored);
+        }
+    } written;
+    auto& files = written.paths;
     const int slot = kind == DiagramKind::Org ? 1 : kind == DiagramKind::Timeline ? 2 : 0;
     if (files[slot]) return *files[slot];
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("corv_import_bench_" + std::to_string(slot) + ".csv");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("corv_import_bench_" + std::to_string(getpid()) + "_" + std::to_string(slot) + ".csv");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const char* heads[] = {"Schritt;Typ;Nächster\n", "Name;Funktion;Vorgesetzter\n", "Datum;Titel;Beschreibung\n"};
     out << heads[slot];
