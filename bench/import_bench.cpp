@@ -362,6 +362,17 @@ void BM_ImportDialogOpen(benchmark::State& state) {
     state.counters["preview_nodes"] = static_cast<double>(nodes);
 }
 
+// The dialog open on the benchmark's table, past its first frames.
+bool open_dialog(benchmark::State& state, bench::HeadlessWindow& window, AppState& app) {
+    start_table_import(app, TableFile{table_file(kind_of(state))});
+    if (!app.import_dialog) {
+        state.SkipWithError("no dialog");
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) window.frame(app);
+    return true;
+}
+
 // One frame of the open dialog with the pointer moving over it, as the
 // window paints after every pointer event; with pictures (the window's
 // path) or painting the preview directly (without GL).
@@ -370,12 +381,7 @@ void dialog_frames(benchmark::State& state, bool with_pictures) {
     std::optional<bench::HeadlessPictures> pictures;
     if (with_pictures) pictures.emplace();
     AppState app;
-    start_table_import(app, TableFile{table_file(kind_of(state))});
-    if (!app.import_dialog) {
-        state.SkipWithError("no dialog");
-        return;
-    }
-    for (int i = 0; i < 3; ++i) window.frame(app);
+    if (!open_dialog(state, window, app)) return;
     float x = 0.0f;
     double slowest = 0.0;
     for (auto _ : state) {
@@ -398,12 +404,7 @@ void BM_ImportDialogFrameAfterChange(benchmark::State& state) {
     bench::HeadlessWindow window;
     bench::HeadlessPictures pictures;
     AppState app;
-    start_table_import(app, TableFile{table_file(kind_of(state))});
-    if (!app.import_dialog) {
-        state.SkipWithError("no dialog");
-        return;
-    }
-    for (int i = 0; i < 3; ++i) window.frame(app);
+    if (!open_dialog(state, window, app)) return;
     double rebuild_ms = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
