@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,10 +73,23 @@ struct Start {
     std::vector<Id> selection;
 };
 
-// Times `command` on a fresh application state per iteration.
+// Times `command` on a fresh application state per iteration. With
+// `copy_first` the selection is copied once, before the timing (the copy
+// renders a picture of it for the system clipboard, far slower than a
+// paste), and every iteration starts with that copy on the clipboard.
 template <class Command>
 void run(benchmark::State& state, const Start& start, Command command, bool copy_first = false) {
     install_system_clipboard(std::make_unique<MemoryClipboard>());
+    std::optional<ClipboardContent> copied;
+    std::uint32_t copied_seq = 0;
+    if (copy_first) {
+        AppState source;
+        source.doc = doc_of(start.kind);
+        source.selection = start.selection;
+        copy_selection(source);
+        copied = std::move(source.clipboard);
+        copied_seq = source.clipboard_seq;
+    }
     std::optional<AppState> app;
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,7 +97,8 @@ void run(benchmark::State& state, const Start& start, Command command, bool copy
         app.emplace();
         app->doc = doc_of(start.kind);
         app->selection = start.selection;
-        if (copy_first) copy_selection(*app);
+        app->clipboard = copied;
+        app->clipboard_seq = copied_seq;
         state.ResumeTiming();
         command(*app);
         benchmark::DoNotOptimize(app->doc.next_id);

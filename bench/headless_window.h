@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/frame_ui.h"
+#include "app/ui/canvas/canvas_picture.h"
 #include "app/ui/glyph_cache.h"
 #include "app/ui/ui_fonts.h"
 #include "app/ui/ui_style.h"
@@ -40,12 +41,13 @@ public:
     HeadlessWindow(const HeadlessWindow&) = delete;
     HeadlessWindow& operator=(const HeadlessWindow&) = delete;
 
-    // One frame of the whole window.
+    // One frame of the whole window, with what the window does after it.
     void frame(AppState& app) {
         ImGui::NewFrame();
         frame_ui(app);
         ImGui::Render();
         diagram_glyphs().upload();
+        render_canvas_picture();
     }
 
     // Starts a fixed, undecorated region window; the caller ends it.

@@ -1,17 +1,30 @@
 // Table import speed: large workbooks of each kind and a large csv read,
-// guessed and previewed, and the preview rebuilt after a mapping change.
+// guessed and previewed, the preview rebuilt after a mapping change, and
+// the import dialog's frames over a table of 100,000 rows (the first one
+// after the file was chosen, then frames with the pointer moving).
 // The workbooks are put together here in memory with the same columns:
 // shared-string names, parents and types, numbers, dates and notes.
 #include <benchmark/benchmark.h>
+#include <imgui_internal.h>
 #include <zip.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
 
+#include "bench/headless_pictures.h"
+#include "bench/headless_window.h"
+#include "app/ui/dialogs/import_dialog.h"
 #include "import/diagram_from_rows.h"
 #include "import/mapping_guess.h"
+#include "import/table_import.h"
 #include "import/text_table.h"
 #include "import/workbook/spreadsheet_reader.h"
 
@@ -279,6 +292,143 @@ BENCHMARK(BM_DialogPreviewRebuild10k)
     ->Arg(static_cast<int>(DiagramKind::Timeline))
     ->Arg(static_cast<int>(DiagramKind::Mind))
     ->Unit(benchmark::kMillisecond);
+
+// A semicolon-separated file of ROWS steps whose columns suit the kind: a
+// type and a next step (flowchart), a parent (org chart), a date (timeline).
+// The files are removed when the program ends.
+const std::filesystem::path& table_file(DiagramKind kind) {
+    static struct Files {
+        std::optional<std::filesystem::path> paths[3];
+        ~Files() {
+            std::error_code ignored;
+            for (const auto& p : paths)
+                if (p) std::filesystem::remove(*p, ignored);
+        }
+    } written;
+    auto& files = written.paths;
+    const int slot = kind == DiagramKind::Org ? 1 : kind == DiagramKind::Timeline ? 2 : 0;
+    if (files[slot]) return *files[slot];
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("corv_import_bench_" + std::to_string(getpid()) + "_" + std::to_string(slot) + ".csv");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const char* heads[] = {"Schritt;Typ;Nächster\n", "Name;Funktion;Vorgesetzter\n", "Datum;Titel;Beschreibung\n"};
+    out << heads[slot];
+    for (int i = 0; i < ROWS; ++i) {
+        const std::string name = "Step " + std::to_string(i);
+        if (slot == 0) out << name << ';' << TYPES[i % 5] << ";Step " << (i + 1) % ROWS << '\n';
+        else if (slot == 1) out << name << ";Role;" << (i == 0 ? std::string() : "Step " + std::to_string((i - 1) / 3)) << '\n';
+        else out << 1 + i % 28 << '.' << 1 + i / 28 % 12 << '.' << 2000 + i / 336 << ';' << name << ";Note\n";
+    }
+    files[slot] = path;
+    return *files[slot];
+}
+
+DiagramKind kind_of(const benchmark::State& state) { return static_cast<DiagramKind>(state.range(0)); }
+
+// Whether the last frame showed the dialog: a window that sizes itself is
+// hidden in its first frame.
+bool dialog_shown() {
+    const ImGuiWindow* window = ImGui::FindWindowByName("##import_dialog");
+    return window && window->Active && !window->Hidden;
+}
+
+// From choosing the file to the end of the first frame that shows the
+// dialog: reading, guessing, building the preview and painting it.
+void BM_ImportDialogOpen(benchmark::State& state) {
+    const std::filesystem::path& file = table_file(kind_of(state));
+    bench::HeadlessWindow window;
+    bench::HeadlessPictures pictures;
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        AppState app;
+        start_table_import(app, TableFile{file});
+        for (int frame = 0; frame < 4 && !dialog_shown(); ++frame) window.frame(app);
+        if (!app.import_dialog || !dialog_shown()) {
+            state.SkipWithError("no dialog");
+            return;
+        }
+        nodes = app.import_dialog->preview.nodes.size();
+        state.PauseTiming();
+        // Cancelled, which lets go of the preview's scene and picture.
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_Escape] = 256;
+        io.KeysDown[256] = true;
+        window.frame(app);
+        io.KeysDown[256] = false;
+        window.frame(app);
+        if (app.import_dialog) state.SkipWithError("not cancelled");
+        state.ResumeTiming();
+    }
+    state.counters["preview_nodes"] = static_cast<double>(nodes);
+}
+
+// The dialog open on the benchmark's table, past its first frames.
+bool open_dialog(benchmark::State& state, bench::HeadlessWindow& window, AppState& app) {
+    start_table_import(app, TableFile{table_file(kind_of(state))});
+    if (!app.import_dialog) {
+        state.SkipWithError("no dialog");
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) window.frame(app);
+    return true;
+}
+
+// One frame of the open dialog with the pointer moving over it, as the
+// window paints after every pointer event; with pictures (the window's
+// path) or painting the preview directly (without GL).
+void dialog_frames(benchmark::State& state, bool with_pictures) {
+    bench::HeadlessWindow window;
+    std::optional<bench::HeadlessPictures> pictures;
+    if (with_pictures) pictures.emplace();
+    AppState app;
+    if (!open_dialog(state, window, app)) return;
+    float x = 0.0f;
+    double slowest = 0.0;
+    for (auto _ : state) {
+        ImGui::GetIO().MousePos = ImVec2(400.0f + x, 420.0f);
+        x = x > 300.0f ? 0.0f : x + 7.0f;
+        const auto start = std::chrono::steady_clock::now();
+        window.frame(app);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
+    state.counters["preview_nodes"] = static_cast<double>(app.import_dialog->preview.nodes.size());
+}
+void BM_ImportDialogFrame(benchmark::State& state) { dialog_frames(state, true); }
+void BM_ImportDialogFrameDirect(benchmark::State& state) { dialog_frames(state, false); }
+
+// A frame whose mapping changed (the header row toggled): the preview of
+// 100,000 rows rebuilt, then the dialog's frame paints it.
+void BM_ImportDialogFrameAfterChange(benchmark::State& state) {
+    bench::HeadlessWindow window;
+    bench::HeadlessPictures pictures;
+    AppState app;
+    if (!open_dialog(state, window, app)) return;
+    double rebuild_ms = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ImportState open = std::move(*app.import_dialog);
+        app.import_dialog.reset();
+        const ImportMapping before = open.mapping;
+        open.mapping.header_rows = before.header_rows == 1 ? 0 : 1;
+        apply_import_answer(app, std::move(open), before, ImportAnswer{0, false, false});
+        rebuild_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        window.frame(app);
+    }
+    state.counters["rebuild_ms"] = rebuild_ms / static_cast<double>(state.iterations());
+}
+
+// The three tables' kinds.
+void kinds(benchmark::internal::Benchmark* b) {
+    for (const DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Timeline})
+        b->Arg(static_cast<int>(kind));
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ImportDialogOpen)->Apply(kinds)->Iterations(3);
+BENCHMARK(BM_ImportDialogFrame)->Apply(kinds)->MinTime(0.5);
+BENCHMARK(BM_ImportDialogFrameDirect)->Apply(kinds)->MinTime(0.5);
+BENCHMARK(BM_ImportDialogFrameAfterChange)->Apply(kinds)->Iterations(5);
 
 }  // namespace
 }  // namespace corv

@@ -69,7 +69,11 @@ void BM_TrivialPieces(benchmark::State& state) {
 }
 
 // Times each call alone, 2 ms after the last, long after the pool's threads
-// stopped looking for work.
+// stopped looking for work. Only the calls count towards the benchmark's
+// time, so left to itself it would sleep through hundreds of thousands of
+// iterations; AFTER_IDLE_CALLS (two seconds of sleep) are plenty.
+constexpr benchmark::IterationCount AFTER_IDLE_CALLS = 1000;
+
 template <class Call>
 void time_after_idle(benchmark::State& state, Call&& one_call) {
     for (auto _ : state) {
@@ -119,20 +123,24 @@ BENCHMARK(BM_TrivialPieces<false>)->Name("BM_TrivialPieces/new_threads")->Unit(b
 BENCHMARK(BM_TrivialPiecesAfterIdle<true>)
     ->Name("BM_TrivialPiecesAfterIdle/pool")
     ->UseManualTime()
+    ->Iterations(AFTER_IDLE_CALLS)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrivialPiecesAfterIdle<false>)
     ->Name("BM_TrivialPiecesAfterIdle/new_threads")
     ->UseManualTime()
+    ->Iterations(AFTER_IDLE_CALLS)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MillisecondInEight<true>)->Name("BM_MillisecondInEight/pool")->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MillisecondInEight<false>)->Name("BM_MillisecondInEight/new_threads")->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MillisecondInEightAfterIdle<true>)
     ->Name("BM_MillisecondInEightAfterIdle/pool")
     ->UseManualTime()
+    ->Iterations(AFTER_IDLE_CALLS)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MillisecondInEightAfterIdle<false>)
     ->Name("BM_MillisecondInEightAfterIdle/new_threads")
     ->UseManualTime()
+    ->Iterations(AFTER_IDLE_CALLS)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

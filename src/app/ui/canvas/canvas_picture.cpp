@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -75,10 +76,12 @@ struct PictureState {
     std::size_t made = 0;
 };
 
-PictureState& state() {
-    static PictureState s;
+std::array<PictureState, PICTURE_SLOTS>& states() {
+    static std::array<PictureState, PICTURE_SLOTS> s;
     return s;
 }
+
+PictureState& state(PictureSlot slot) { return states()[static_cast<std::size_t>(slot)]; }
 
 void free_texture(PictureState& s) {
     if (s.texture && s.pictures.destroy) s.pictures.destroy(s.texture);
@@ -128,18 +131,26 @@ Rect picture_rect(const Rect& clip, float ppp, int max_size) {
 }  // namespace
 
 void set_canvas_pictures(OffscreenPictures pictures) {
-    PictureState& s = state();
+    for (PictureState& s : states()) {
+        free_texture(s);
+        s.pending.reset();
+        s.last_frame = {};
+        s.pictures = pictures.usable() ? pictures : OffscreenPictures{};
+    }
+}
+
+void release_picture(PictureSlot slot) {
+    PictureState& s = state(slot);
     free_texture(s);
     s.pending.reset();
     s.last_frame = {};
-    s.pictures = pictures.usable() ? std::move(pictures) : OffscreenPictures{};
 }
 
-std::size_t canvas_pictures_made() { return state().made; }
+std::size_t canvas_pictures_made(PictureSlot slot) { return state(slot).made; }
 
 void paint_scene_pictured(Painter& painter, const CanvasScene& scene, const ViewTransform& view,
-                          std::optional<Id> text_skipped, std::optional<Id> label_skipped) {
-    PictureState& s = state();
+                          std::optional<Id> text_skipped, std::optional<Id> label_skipped, PictureSlot slot) {
+    PictureState& s = state(slot);
     const float ppp = painter.pixels_per_point;
     if (!s.pictures.usable() || !view.usable() || !finite(view.origin)) {
         paint_scene(painter, scene, view, text_skipped, label_skipped);
@@ -201,12 +212,16 @@ void paint_scene_pictured(Painter& painter, const CanvasScene& scene, const View
 }
 
 void render_canvas_picture() {
-    PictureState& s = state();
-    if (!s.pending) return;
-    const bool rendered = s.texture && s.pictures.render(s.texture, *s.pending, {s.rect.min.x, s.rect.min.y},
-                                                         s.width, s.height, s.content ? s.content->ppp : 1.0f);
-    s.pending.reset();
-    if (!rendered) set_canvas_pictures({});
+    for (PictureState& s : states()) {
+        if (!s.pending) continue;
+        const bool rendered = s.texture && s.pictures.render(s.texture, *s.pending, {s.rect.min.x, s.rect.min.y},
+                                                             s.width, s.height, s.content ? s.content->ppp : 1.0f);
+        s.pending.reset();
+        if (!rendered) {
+            set_canvas_pictures({});
+            return;
+        }
+    }
 }
 
 }  // namespace corv

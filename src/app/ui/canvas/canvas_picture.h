@@ -8,6 +8,7 @@
 // directly. Painting through the picture gives the pixels painting directly
 // gives, but for the rounding of premultiplied colours.
 
+#include <cstdint>
 #include <optional>
 
 #include "app/ui/canvas/canvas_paint.h"
@@ -16,20 +17,28 @@
 
 namespace corv {
 
+// Each place that paints a scene through a picture keeps its own.
+enum class PictureSlot : std::uint8_t { Canvas, Preview };
+inline constexpr std::size_t PICTURE_SLOTS = 2;
+
 // The textures pictures are rendered into; unusable ones (no rendering
-// context) make the canvas paint directly. Frees the picture it had.
+// context) make every slot paint directly. Frees the pictures there were.
 void set_canvas_pictures(OffscreenPictures pictures);
 
-// Paints the scene's document as paint_scene does, through the picture
-// where it can.
+// Paints the scene's document as paint_scene does, through the slot's
+// picture where it can.
 void paint_scene_pictured(Painter& painter, const CanvasScene& scene, const ViewTransform& view,
-                          std::optional<Id> text_skipped, std::optional<Id> label_skipped);
+                          std::optional<Id> text_skipped, std::optional<Id> label_skipped,
+                          PictureSlot slot = PictureSlot::Canvas);
 
-// Renders a picture made this frame; call after the canvas glyphs reached
-// their textures and before the frame is drawn.
+// Frees the slot's picture and lets go of the document it showed.
+void release_picture(PictureSlot slot);
+
+// Renders the pictures made this frame; call after the canvas glyphs
+// reached their textures and before the frame is drawn.
 void render_canvas_picture();
 
-// How many pictures have been made (for tests and measurements).
-std::size_t canvas_pictures_made();
+// How many pictures the slot has made (for tests and measurements).
+std::size_t canvas_pictures_made(PictureSlot slot = PictureSlot::Canvas);
 
 }  // namespace corv

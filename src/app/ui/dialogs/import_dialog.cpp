@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "app/undo.h"
-#include "app/ui/canvas/paint_doc.h"
+#include "app/ui/canvas/fitted_preview.h"
 #include "app/ui/ui_colors.h"
 #include "app/ui/ui_fonts.h"
 #include "app/ui/widgets.h"
@@ -39,16 +39,53 @@ struct WindowRefs {
     bool is_topmost;
 };
 
+// The preview diagram's scene and picture, kept while the dialog is open.
+FittedPreview& preview_painter() {
+    static FittedPreview preview(PictureSlot::Preview);
+    return preview;
+}
+
 const char* none_text() { return tr("– keine –", "– none –"); }
+
+// A row's label in the label cell, wrapped at the cell's width so that the
+// control cell keeps its room; its first line stands level with the control.
+void row_label(const char* label) {
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextWrapped("%s", label);
+}
+
+// A check box whose label wraps at the cell's width; a click on the label
+// toggles it too.
+bool wrapped_checkbox(const char* id, const char* label, bool* value) {
+    bool changed = ImGui::Checkbox(id, value);
+    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextWrapped("%s", label);
+    if (ImGui::IsItemClicked()) {
+        *value = !*value;
+        changed = true;
+    }
+    return changed;
+}
+
+// A selectable label that wraps at the cell's width.
+bool wrapped_selectable(const char* id, const char* label, bool selected) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    const ImVec2 size = ImGui::CalcTextSize(label, nullptr, false, width);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::Selectable(id, selected, ImGuiSelectableFlags_None, ImVec2(width, size.y));
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text),
+                                        label, nullptr, width);
+    return clicked;
+}
 
 enum class ColumnChoice { Unchanged, None, Column };
 
 ColumnChoice column_combo(const char* salt, const char* label, std::optional<ColumnIndex>& field,
                           const std::vector<std::string>& names, bool offer_none) {
     const std::optional<ColumnIndex> old = field;
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
+    row_label(label);
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(COMBO_WIDTH);
     const char* closed = field && *field < names.size() ? names[*field].c_str() : none_text();
@@ -67,9 +104,7 @@ ColumnChoice column_combo(const char* salt, const char* label, std::optional<Col
 }
 
 void sheet_combo(const ImportTable& table, ImportAnswer& answer) {
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(tr("Tabellenblatt", "Sheet"));
+    row_label(tr("Tabellenblatt", "Sheet"));
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(COMBO_WIDTH);
     const char* closed = answer.sheet < table.sheets.size() ? table.sheets[answer.sheet].c_str() : "";
@@ -84,9 +119,7 @@ void sheet_combo(const ImportTable& table, ImportAnswer& answer) {
 }
 
 void kind_combo(ImportMapping& mapping) {
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(tr("Diagramm", "Diagram"));
+    row_label(tr("Diagramm", "Diagram"));
     ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(COMBO_WIDTH);
     if (ImGui::BeginCombo("##ikind", kind_display_name(mapping.kind))) {
@@ -105,7 +138,7 @@ void mapping_form(WindowRefs& w, const std::vector<std::string>& names) {
     ImGui::TableNextColumn();
     ImGui::TableNextColumn();
     bool headers = m.header_rows == 1;
-    if (ImGui::Checkbox(tr("Erste Zeile = Überschriften", "First row = headers"), &headers))
+    if (wrapped_checkbox("##headers", tr("Erste Zeile = Überschriften", "First row = headers"), &headers))
         m.header_rows = headers ? 1 : 0;
     std::optional<ColumnIndex> text = m.text;
     if (column_combo("c_text", tr("Text / Name", "Text / name"), text, names, false) == ColumnChoice::Column)
@@ -114,11 +147,11 @@ void mapping_form(WindowRefs& w, const std::vector<std::string>& names) {
     switch (m.kind) {
     case DiagramKind::Org:
     case DiagramKind::Mind:
+        row_label(tr("Hierarchie", "Hierarchy"));
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(tr("Hierarchie", "Hierarchy"));
-        ImGui::TableNextColumn();
-        if (ImGui::Selectable(tr("über Spalte „übergeordnet“", "via “parent” column"), !m.by_indent)) m.by_indent = false;
-        if (ImGui::Selectable(tr("über Einrückung (Spalten)", "via indentation (columns)"), m.by_indent))
+        if (wrapped_selectable("##by_parent", tr("über Spalte „übergeordnet“", "via “parent” column"), !m.by_indent))
+            m.by_indent = false;
+        if (wrapped_selectable("##by_indent", tr("über Einrückung (Spalten)", "via indentation (columns)"), m.by_indent))
             m.by_indent = true;
         if (!m.by_indent) column_combo("c_parent", tr("Übergeordnet", "Parent"), m.parent, names, true);
         break;
@@ -152,7 +185,10 @@ void mapping_panel(WindowRefs& w) {
     ImGui::Dummy(ImVec2(PANEL_WIDTH, 0.0f));
     const std::vector<std::string> names = import_column_names(w.table.rows, w.mapping.header_rows);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4.0f, 3.0f));
-    if (ImGui::BeginTable("import_mapping_grid", 2, ImGuiTableFlags_SizingFixedFit, ImVec2(PANEL_WIDTH, 0.0f))) {
+    if (ImGui::BeginTable("import_mapping_grid", 2, ImGuiTableFlags_None, ImVec2(PANEL_WIDTH, 0.0f))) {
+        // The controls keep their width; the labels take what is left and wrap.
+        ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthStretch);
+        ImGui::TableSetupColumn("control", ImGuiTableColumnFlags_WidthFixed, COMBO_WIDTH);
         mapping_form(w, names);
         ImGui::EndTable();
     }
@@ -220,7 +256,8 @@ void preview_frame(WindowRefs& w) {
     draw->AddRectFilled(min, max, im_color(CANVAS_BG), 10.0f);
     draw->AddRect(min, max, im_color(BORDER), 10.0f, 0, 1.0f);
     Painter painter{draw, nullptr, ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f};
-    paint_doc_fitted(painter, w.preview, Rect{{min.x + 12.0f, min.y + 12.0f}, {max.x - 12.0f, max.y - 12.0f}}, 1.0f);
+    preview_painter().paint(painter, w.preview, Rect{{min.x + 12.0f, min.y + 12.0f}, {max.x - 12.0f, max.y - 12.0f}},
+                            1.0f);
     ImGui::EndGroup();
 }
 
@@ -382,6 +419,7 @@ void import_dialog_ui(AppState& app, bool is_topmost) {
     window_body(refs);
     ImGui::PopID();
     apply_import_answer(app, std::move(state), before, answer);
+    if (!app.import_dialog) preview_painter().clear();
 }
 
 }  // namespace corv

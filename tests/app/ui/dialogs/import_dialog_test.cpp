@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ui/dialogs/import_dialog.h"
 #include "model/kind_names.h"
@@ -204,6 +208,116 @@ TEST_F(ImportDialogWindow, EscapeCancelsOnlyWhenTopmost) {
     draw(true, 256);
     EXPECT_FALSE(app.import_dialog);
     EXPECT_EQ(app.doc.nodes.size(), 0u);
+}
+
+// The mapping column in both languages and for every kind: the grid keeps
+// to the column's 300 points, and every label, combo (its arrow at the
+// combo's right end) and the check box lies wholly inside its cell.
+class MappingColumn : public English {
+protected:
+    // Draws the dialog for a workbook with several sheets, so that the sheet
+    // row shows too.
+    void draw(DiagramKind kind, bool by_indent) {
+        app.import_dialog->mapping.kind = kind;
+        app.import_dialog->mapping.by_indent = by_indent;
+        for (int i = 0; i < 2; ++i)
+            ui.frame([&] {
+                ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f));
+                ImGui::SetNextWindowSize(ImVec2(IMPORT_DIALOG_WIDTH, 0.0f));
+                ImGui::Begin("##import_modal", nullptr, ImGuiWindowFlags_NoDecoration);
+                import_dialog_ui(app, false);
+                ImGui::End();
+            });
+    }
+    static ImGuiTable* mapping_grid() {
+        ImGuiWindow* window = ImGui::FindWindowByName("##import_modal");
+        const ImGuiID id = ImHashStr("import_mapping_grid", 0, ImHashStr("import_dialog", 0, window->ID));
+        return ImGui::TableFindByID(id);
+    }
+    testing::HeadlessUi ui;
+    AppState app;
+};
+
+TEST_F(MappingColumn, EveryControlFitsItsCellInBothLanguagesAndEveryKind) {
+    start_table_import(app, TableFile{FIXTURES / "cells.xlsx"});
+    ASSERT_TRUE(app.import_dialog);
+    ASSERT_GT(app.import_dialog->table.sheets.size(), 1u);
+    for (const std::uint8_t lang : {std::uint8_t{0}, std::uint8_t{1}}) {
+        UI_LANG = lang;
+        for (const DiagramKind kind : {DiagramKind::Timeline, DiagramKind::Org, DiagramKind::Mind, DiagramKind::Flow,
+                                       DiagramKind::Block})
+            for (const bool by_indent : {false, true}) {
+                draw(kind, by_indent);
+                const std::string what = std::string(lang ? "English " : "German ") + kind_display_name(kind);
+                ImGuiTable* grid = mapping_grid();
+                ASSERT_TRUE(grid) << what;
+                EXPECT_LE(grid->OuterRect.GetWidth(), 300.5f) << what;
+                for (int c = 0; c < grid->ColumnsCount; ++c) {
+                    const ImGuiTableColumn& column = grid->Columns[c];
+                    // What the cells' items took up, against where the column is cut.
+                    EXPECT_LE(column.ContentMaxXUnfrozen, column.ClipRect.Max.x + 0.5f) << what << " column " << c;
+                    EXPECT_LE(column.ClipRect.Max.x, grid->OuterRect.Max.x + 0.5f) << what << " column " << c;
+                }
+                // The control column holds a whole combo of 180 points.
+                EXPECT_GE(grid->Columns[1].ClipRect.GetWidth(), 180.0f) << what;
+                // Nothing the dialog's list holds left of the preview is cut.
+                const ImDrawList* list = ImGui::FindWindowByName("##import_modal")->DrawList;
+                for (const ImDrawCmd& cmd : list->CmdBuffer)
+                    for (unsigned k = 0; k < cmd.ElemCount; ++k) {
+                        const ImDrawVert& v = list->VtxBuffer[static_cast<int>(
+                            cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + k)])];
+                        if (v.pos.y < grid->OuterRect.Min.y || v.pos.y > grid->OuterRect.Max.y ||
+                            v.pos.x > grid->OuterRect.Max.x + 20.0f)
+                            continue;
+                        ASSERT_LE(v.pos.x, cmd.ClipRect.z + 1.0f) << what << ": something cut at x " << cmd.ClipRect.z;
+                    }
+            }
+    }
+}
+
+// Where the last frame drew `text` in the dialog (its first glyph's box),
+// in any of the interface fonts.
+std::optional<ImVec2> drawn_text(std::string_view text) {
+    const ImDrawList* list = ImGui::FindWindowByName("##import_modal")->DrawList;
+    const ImDrawVert* v = list->VtxBuffer.Data;
+    for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+        std::vector<const ImFontGlyph*> glyphs;
+        for (const char c : text)
+            if (const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c)); g && g->Visible)
+                glyphs.push_back(g);
+        const auto quad_is = [&](int i, const ImFontGlyph* g) {
+            return i + 3 < list->VtxBuffer.Size && v[i].uv.x == g->U0 && v[i].uv.y == g->V0 && v[i + 2].uv.x == g->U1 &&
+                   v[i + 2].uv.y == g->V1;
+        };
+        for (int i = 0; i + 3 < list->VtxBuffer.Size; ++i) {
+            bool all = !glyphs.empty();
+            for (std::size_t k = 0; k < glyphs.size() && all; ++k) all = quad_is(i + 4 * static_cast<int>(k), glyphs[k]);
+            if (all) return ImVec2((v[i].pos.x + v[i + 2].pos.x) * 0.5f, (v[i].pos.y + v[i + 2].pos.y) * 0.5f);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(MappingColumn, AClickOnTheWrappedCheckBoxLabelTogglesTheHeaderRow) {
+    UI_LANG = 0;
+    start_table_import(app, ClipboardTable{"Name\tChef\nAnna\t\nBen\tAnna"});
+    ASSERT_TRUE(app.import_dialog);
+    ASSERT_EQ(app.import_dialog->mapping.header_rows, 1);
+    draw(DiagramKind::Org, false);
+    // "Erste Zeile =" on the first line, "Überschriften" wrapped below it.
+    const std::optional<ImVec2> first = drawn_text("Erste");
+    const std::optional<ImVec2> second = drawn_text("berschriften");
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(second->y, first->y + 8.0f);
+    for (const std::uint8_t expected : {std::uint8_t{0}, std::uint8_t{1}}) {
+        testing::HeadlessUi::set_mouse(*second, false);
+        draw(DiagramKind::Org, false);
+        testing::HeadlessUi::set_mouse(*second, true);
+        draw(DiagramKind::Org, false);
+        testing::HeadlessUi::set_mouse(*second, false);
+        draw(DiagramKind::Org, false);
+        EXPECT_EQ(app.import_dialog->mapping.header_rows, expected);
+    }
 }
 
 }  // namespace
