@@ -222,4 +222,42 @@ Response palette_swatch(const char* id, const Theme& theme, bool selected) {
     return r;
 }
 
+bool wrapping_checkbox(const char* label, bool* value) {
+    const float available = ImGui::GetContentRegionAvail().x;
+    const ImVec2 whole = ImGui::CalcTextSize(label, nullptr, true);
+    const float gap = whole.x > 0.0f ? ImGui::GetStyle().ItemInnerSpacing.x : 0.0f;
+    if (ImGui::GetFrameHeight() + gap + whole.x <= available) return ImGui::Checkbox(label, value);
+
+    // Drawn the toolkit's way, with a wrap width for the label.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImGuiID id = window->GetID(label);
+    const float box = ImGui::GetFrameHeight();
+    const float text_left = box + style.ItemInnerSpacing.x;
+    const float wrap = std::max(available - text_left, 1.0f);
+    const char* label_end = ImGui::FindRenderedTextEnd(label);
+    const ImVec2 text = ImGui::CalcTextSize(label, label_end, false, wrap);
+    const ImVec2 pos = window->DC.CursorPos;
+    const ImRect bb(pos, ImVec2(pos.x + text_left + text.x, pos.y + std::max(box, text.y + 2.0f * style.FramePadding.y)));
+    ImGui::ItemSize(bb, style.FramePadding.y);
+    if (!ImGui::ItemAdd(bb, id)) return false;
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    if (pressed) {
+        *value = !*value;
+        ImGui::MarkItemEdited(id);
+    }
+    const ImVec2 box_max(pos.x + box, pos.y + box);
+    const ImGuiCol fill = held && hovered ? ImGuiCol_FrameBgActive : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg;
+    ImGui::RenderFrame(pos, box_max, ImGui::GetColorU32(fill), true, style.FrameRounding);
+    if (*value) {
+        const float pad = std::max(1.0f, std::floor(box / 6.0f));
+        ImGui::RenderCheckMark(window->DrawList, ImVec2(pos.x + pad, pos.y + pad), ImGui::GetColorU32(ImGuiCol_CheckMark),
+                               box - 2.0f * pad);
+    }
+    ImGui::RenderTextWrapped(ImVec2(pos.x + text_left, pos.y + style.FramePadding.y), label, label_end, wrap);
+    return pressed;
+}
+
 }  // namespace corv

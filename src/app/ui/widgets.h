@@ -74,6 +74,11 @@ void section_caption(std::string_view text);
 // In a row: 4 points, a 1 x 22 bar in BORDER, 4 points.
 void toolbar_separator();
 
+// The toolkit's checkbox, its label wrapped onto further lines beside the
+// box when it is wider than the available width; a click on any line
+// toggles it.
+bool wrapping_checkbox(const char* label, bool* value);
+
 // An 18 x 18 square of the colour; a colour with alpha 0 shows a white box
 // with a red diagonal. Outlined in ACCENT (2) when selected, else BORDER (1).
 Response colour_swatch(const char* id, Rgba colour, bool selected);

@@ -55,20 +55,6 @@ void row_label(const char* label) {
     ImGui::TextWrapped("%s", label);
 }
 
-// A check box whose label wraps at the cell's width; a click on the label
-// toggles it too.
-bool wrapped_checkbox(const char* id, const char* label, bool* value) {
-    bool changed = ImGui::Checkbox(id, value);
-    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextWrapped("%s", label);
-    if (ImGui::IsItemClicked()) {
-        *value = !*value;
-        changed = true;
-    }
-    return changed;
-}
-
 // A selectable label that wraps at the cell's width.
 bool wrapped_selectable(const char* id, const char* label, bool selected) {
     const float width = ImGui::GetContentRegionAvail().x;
@@ -138,7 +124,7 @@ void mapping_form(WindowRefs& w, const std::vector<std::string>& names) {
     ImGui::TableNextColumn();
     ImGui::TableNextColumn();
     bool headers = m.header_rows == 1;
-    if (wrapped_checkbox("##headers", tr("Erste Zeile = Überschriften", "First row = headers"), &headers))
+    if (wrapping_checkbox(tr("Erste Zeile = Überschriften##headers", "First row = headers##headers"), &headers))
         m.header_rows = headers ? 1 : 0;
     std::optional<ColumnIndex> text = m.text;
     if (column_combo("c_text", tr("Text / Name", "Text / name"), text, names, false) == ColumnChoice::Column)

@@ -39,9 +39,6 @@ private:
 ImVec2 text_button_size(std::string_view label);  // ImGui::Button, ImGui::Selectable in a frame
 ImVec2 checkbox_size(std::string_view label);
 
-// The toolkit's checkbox, its label wrapped onto further lines beside the
-// box when it is wider than the available width.
-bool wrapping_checkbox(const char* label, bool* value);
 // One of a few values with its German and English label.
 template <class T>
 struct LabelledChoice {
