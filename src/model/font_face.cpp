@@ -279,6 +279,9 @@ FontFace FontFace::with_late_fallbacks(std::shared_ptr<LateFallbacks> late) cons
     glyphs->missing_advance = advance(0);
     glyphs->first = glyphs->next = advances_.size();
     out.late_ = std::move(glyphs);
+    // ASCII is read without asking for late glyphs (they are rare there).
+    for (char32_t c = 0; c < ASCII_LIMIT; ++c)
+        if (out.hot_[c].glyph == 0) out.hot_[c] = out.late_metrics(c);
     return out;
 }
 

@@ -108,6 +108,7 @@ public:
     // The glyph of a character with its advance, in one lookup for the
     // common scripts.
     Metrics metrics(char32_t c) const {
+        if (c < ASCII_LIMIT) return hot_[c];  // with its late fallback, if any, already in place
         if (c < HOT_LIMIT) {
             const Metrics m = hot_[c];
             if (m.glyph != 0 || !late_) [[likely]]
@@ -144,6 +145,7 @@ private:
 
     static constexpr char32_t DIRECT_LIMIT = 0x10000;  // the Basic Multilingual Plane
     static constexpr char32_t HOT_LIMIT = 0x800;       // Latin, Greek, Cyrillic, ...: 8 KiB
+    static constexpr char32_t ASCII_LIMIT = 0x80;
     std::uint16_t units_per_em_;
     std::int16_t ascender_, descender_;
     std::vector<GlyphId> direct_;                       // glyph per BMP code point
