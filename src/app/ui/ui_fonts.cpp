@@ -385,8 +385,10 @@ void note_ui_text(std::string_view text) {
         if (extra->chars.size() >= MAX_EXTRA_UI_CHARS) continue;
         const std::optional<FontFace>& regular = REGULAR_FACE();
         const std::optional<FontFace>& bold = BOLD_FACE();
-        const bool drawn = (regular && regular->glyph(c.value) != 0) || (bold && bold->glyph(c.value) != 0);
-        if (!drawn) continue;
+        // Both weights look it up, so both chains hold its font at the build.
+        const bool in_regular = regular && regular->glyph(c.value) != 0;
+        const bool in_bold = bold && bold->glyph(c.value) != 0;
+        if (!in_regular && !in_bold) continue;
         extra->chars.push_back(static_cast<ImWchar>(c.value));
         extra->pending = true;
     }

@@ -68,7 +68,7 @@ void push_ui_font(FontFamily family, float size);
 // with texts about to be shown (document and table texts); cheap for text
 // whose characters are known. Only the Basic Multilingual Plane (the
 // toolkit's characters), at most MAX_EXTRA_UI_CHARS in all.
-inline constexpr std::size_t MAX_EXTRA_UI_CHARS = 1024;
+inline constexpr std::size_t MAX_EXTRA_UI_CHARS = 512;
 void note_ui_text(std::string_view text);
 
 // Whether noted characters wait for a build.
