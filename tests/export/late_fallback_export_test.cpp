@@ -10,6 +10,7 @@
 
 #include "export/direct_text.h"
 #include "export/export_format.h"
+#include "export/render_plan.h"
 #include "export/svg_render.h"
 #include "export/svg_text_block.h"
 #include "export/svg_writer.h"
@@ -86,6 +87,28 @@ TEST(LateFallbackExport, BlockIsLaidOutWithTheBorrowedGlyphs) {
         // Centred with the measured width.
         const double width = text_width(s.text, 14.0f, false);
         EXPECT_NEAR(run.glyphs[0].x, 110.0 - width / 2.0, 1e-3) << s.name;
+    }
+}
+
+// A short run between two of the renderer's elements goes to the renderer,
+// but not a text only drawn here has the glyphs for.
+TEST(LateFallbackExport, TextTheRendererCannotDrawStaysOutOfItsSteps) {
+    const auto rect = [](int x) {
+        return "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"200\" height=\"40\" rx=\"4\" fill=\"#ffffff\"/>\n";
+    };
+    for (const bool late : {false, true}) {
+        std::vector<std::string> owned{rect(0)};
+        owned.emplace_back();
+        write_svg_text(owned.back(), late ? THAI : "Plain", {{0, 0}, {200, 40}}, 12.0f, false, Rgba{0, 0, 0, 255}, false,
+                       Vec2{0, 0});
+        owned.push_back(rect(100));  // reaches the text: it is not drawn last
+        const std::vector<std::string_view> units(owned.begin(), owned.end());
+        const RenderPlan plan = plan_render(units, 1.0);
+        std::size_t texts = 0;
+        for (const RenderStep& step : plan.steps)
+            for (const DirectItem* item : step.items) texts += std::holds_alternative<DirectText>(item->shape);
+        EXPECT_EQ(texts, late ? 1u : 0u);
+        EXPECT_EQ(plan.steps.size(), late ? 3u : 1u);
     }
 }
 
