@@ -287,9 +287,22 @@ bool build_ui_font_atlas(ImFontAtlas& atlas, float pixels_per_point) {
         constexpr ImWchar NONE[] = {0};
         extra_ranges = with_extra(reg.extra_ranges, NONE);
     }
+    // Only the chain files that hold one of them: each font costs every size a setup.
+    std::vector<bool> used[2];
+    for (const bool bold : {false, true}) {
+        const std::optional<FontFace>& face = bold ? BOLD_FACE() : REGULAR_FACE();
+        used[bold].assign(chain_sources(extra, bold).size(), false);
+        if (!face) continue;
+        for (ImWchar c : extra.chars) {
+            const std::size_t file = face->source(face->glyph(c)).file;
+            if (file >= 1 && file - 1 < used[bold].size()) used[bold][file - 1] = true;
+        }
+    }
     const auto add_chain = [&](FontBuilder& b, bool bold) {
         if (!extra_ranges) return;
-        for (const std::optional<FontSource>& source : chain_sources(extra, bold)) b.add(source, extra_ranges);
+        const std::deque<std::optional<FontSource>>& sources = chain_sources(extra, bold);
+        for (std::size_t i = 0; i < sources.size() && i < used[bold].size(); ++i)
+            if (used[bold][i]) b.add(sources[i], extra_ranges);
     };
 
     auto add_family = [&](FontFamily family, auto&& fill) {
