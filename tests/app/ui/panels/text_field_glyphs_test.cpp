@@ -6,6 +6,7 @@
 
 #include "app/ui/ui_fonts.h"
 #include "panel_harness.h"
+#include "tests/app/ui/glyph_quads.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/command_test_support.h"
 
@@ -13,32 +14,8 @@ namespace corv {
 namespace {
 
 using app_test::LangScope;
-
-// How many glyph quads of the last frame show `glyph` of some font.
-int quads_of(const ImFontGlyph& glyph) {
-    int n = 0;
-    ImDrawData* data = ImGui::GetDrawData();
-    for (int l = 0; data && l < data->CmdListsCount; ++l) {
-        const ImVector<ImDrawVert>& v = data->CmdLists[l]->VtxBuffer;
-        for (int i = 0; i + 2 < v.Size; ++i)
-            n += v[i].uv.x == glyph.U0 && v[i].uv.y == glyph.V0 && v[i + 2].uv.x == glyph.U1 && v[i + 2].uv.y == glyph.V1;
-    }
-    return n;
-}
-
-int quads_of_char(ImWchar c) {
-    int n = 0;
-    for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
-        if (const ImFontGlyph* g = font->FindGlyphNoFallback(c)) n += quads_of(*g);
-    return n;
-}
-
-int fallback_quads() {
-    int n = 0;
-    for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
-        if (font->FallbackGlyph) n += quads_of(*font->FallbackGlyph);
-    return n;
-}
+using testing::fallback_quads;
+using testing::quads_of_char;
 
 class TextFieldGlyphs : public panel_test::PanelHarness {
 protected:
@@ -55,10 +32,7 @@ TEST_F(TextFieldGlyphs, BorrowedCharactersAreDrawnWithTheirGlyphs) {
     EXPECT_EQ(quads_of_char(0x2713), 0);
     EXPECT_GT(fallback_quads(), 0);
     ASSERT_TRUE(ui_font_chars_pending());
-    ASSERT_TRUE(refresh_ui_fonts(*ImGui::GetIO().Fonts, 1.0f));
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ASSERT_TRUE(testing::rebuild_noted_fonts());
     EXPECT_FALSE(ui_font_chars_pending());
     EXPECT_FALSE(refresh_ui_fonts(*ImGui::GetIO().Fonts, 1.0f));  // nothing new: no rebuild
 
