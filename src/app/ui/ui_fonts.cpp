@@ -4,13 +4,11 @@
 #include FT_FREETYPE_H
 #include <imgui_freetype.h>
 
-#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <deque>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -290,6 +288,7 @@ bool build_ui_font_atlas(ImFontAtlas& atlas, float pixels_per_point) {
     // Only the chain files that hold one of them: each font costs every size a setup.
     std::vector<bool> used[2];
     for (const bool bold : {false, true}) {
+        if (!extra_ranges) break;  // nothing to look up: the faces stay unforced at start-up
         const std::optional<FontFace>& face = bold ? BOLD_FACE() : REGULAR_FACE();
         used[bold].assign(chain_sources(extra, bold).size(), false);
         if (!face) continue;
