@@ -39,8 +39,7 @@ bool App::pump_events() {
 
 // Glyphs are baked at the frame's pixels per point; a new scale rebuilds them.
 bool App::prepare_fonts(float pixels_per_point) {
-    if (pixels_per_point == ui_fonts_pixels_per_point()) return false;
-    return build_ui_fonts(*ImGui::GetIO().Fonts, pixels_per_point);
+    return refresh_ui_fonts(*ImGui::GetIO().Fonts, pixels_per_point);
 }
 
 }  // namespace corv

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <mutex>
 #include <span>
 
@@ -17,7 +18,7 @@ namespace corv {
 
 namespace {
 
-using Files = std::vector<std::span<const std::uint8_t>>;
+using Files = FaceFiles;
 
 const Files& files_of(bool bold) { return bold ? BOLD_FACE_FILES() : REGULAR_FACE_FILES(); }
 
@@ -40,6 +41,16 @@ bool drawn_one_to_one(char32_t c) {
     return std::any_of(ranges.begin(), ranges.end(), [c](const auto& r) { return c >= r.first && c <= r.second; });
 }
 
+// Characters the renderer draws as nothing when no font has them.
+bool default_ignorable(char32_t c) {
+    constexpr std::array<std::pair<char32_t, char32_t>, 17> ranges{{
+        {0xAD, 0xAD}, {0x34F, 0x34F}, {0x61C, 0x61C}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},
+        {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+        {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    }};
+    return c < 0x20 || std::any_of(ranges.begin(), ranges.end(), [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
+
 // A font file's glyph box in ems (y up), from its header.
 struct EmBox {
     double x_min, y_min, x_max, y_max;
@@ -57,22 +68,30 @@ std::optional<EmBox> em_box(FT_Library library, std::span<const std::uint8_t> by
     return box;
 }
 
-// Per file of both chains: its box, or none when FreeType cannot open it.
-struct ChainBoxes {
-    std::vector<std::optional<EmBox>> regular, bold;
+// Per file of both chains: its box, or none when FreeType cannot open it;
+// read when a text first needs it (the chains grow).
+class ChainBoxes {
+public:
+    const std::optional<EmBox>& get(bool bold, std::size_t file) {
+        std::lock_guard lock(mutex_);
+        std::deque<std::optional<EmBox>>& boxes = bold ? bold_ : regular_;
+        const Files& files = files_of(bold);
+        if (!library_ && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+        while (boxes.size() < files.size())
+            boxes.push_back(library_ ? em_box(library_, files[boxes.size()]) : std::nullopt);
+        return file < boxes.size() ? boxes[file] : none_;
+    }
+
+private:
+    std::mutex mutex_;
+    FT_Library library_ = nullptr;
+    std::deque<std::optional<EmBox>> regular_, bold_;  // entries stay in place
+    const std::optional<EmBox> none_;
 };
 
-const ChainBoxes& chain_boxes() {
-    static const ChainBoxes boxes = [] {
-        ChainBoxes out;
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0) return out;
-        for (const auto& f : REGULAR_FACE_FILES()) out.regular.push_back(em_box(library, f));
-        for (const auto& f : BOLD_FACE_FILES()) out.bold.push_back(em_box(library, f));
-        FT_Done_FreeType(library);
-        return out;
-    }();
-    return boxes;
+ChainBoxes& chain_boxes() {
+    static ChainBoxes* boxes = new ChainBoxes();
+    return *boxes;
 }
 
 // One font face per file for the whole process; cairo guards the FreeType
@@ -176,7 +195,27 @@ thread_local HeldFonts held_fonts;
 std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block) {
     const std::optional<FontFace>& face = block.bold ? BOLD_FACE() : REGULAR_FACE();
     if (!face || face->units_per_em() == 0) return std::nullopt;
-    const std::vector<std::optional<EmBox>>& boxes = block.bold ? chain_boxes().bold : chain_boxes().regular;
+    // The renderer's fonts lack what the late fallbacks lent, and it sizes
+    // its boxes for characters no font has differently at each scale: a
+    // block with such a character is drawn here whole, one glyph per
+    // character as it was measured and painted, a character no font has as
+    // the missing glyph.
+    bool late = false;
+    for (const SvgTextLine& line : block.lines) {
+        for (std::size_t pos = 0; pos < line.text.size() && !late;) {
+            const Utf8Char c = decode_utf8(line.text, pos);
+            const GlyphId g = face->metrics(c.value).glyph;
+            late = face->is_late(g) || (g == 0 && !default_ignorable(c.value));
+            pos += c.size;
+        }
+    }
+    // The boxes of the files used, read once per block.
+    std::vector<const std::optional<EmBox>*> boxes;
+    const auto box_of = [&](std::size_t file) -> const std::optional<EmBox>& {
+        if (boxes.size() <= file) boxes.resize(file + 1, nullptr);
+        if (!boxes[file]) boxes[file] = &chain_boxes().get(block.bold, file);
+        return *boxes[file];
+    };
     const double size = block.font_size;
     const double per_unit = size / face->units_per_em();
     DirectText out;
@@ -185,6 +224,7 @@ std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block) {
     out.r = block.r / 255.0;
     out.g = block.g / 255.0;
     out.b = block.b / 255.0;
+    out.renderer_lacks_glyphs = late;
     bool any = false;
     struct Placed {
         FontFace::GlyphSource source;
@@ -198,11 +238,11 @@ std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block) {
         GlyphId previous = 0;
         for (std::size_t pos = 0; pos < line.text.size();) {
             const Utf8Char c = decode_utf8(line.text, pos);
-            if (!drawn_one_to_one(c.value)) return std::nullopt;
+            if (!late && !drawn_one_to_one(c.value)) return std::nullopt;
             const FontFace::Metrics m = face->metrics(c.value);
-            if (m.glyph == 0) return std::nullopt;
+            if (m.glyph == 0 && !late) return std::nullopt;
             const FontFace::GlyphSource source = face->source(m.glyph);
-            if (source.file >= boxes.size() || !boxes[source.file]) return std::nullopt;
+            if (!box_of(source.file)) return std::nullopt;
             if (pos > 0) pen += face->kerning(previous, m.glyph);
             placed.push_back({source, pen, c.size});
             pen += m.advance;
@@ -222,7 +262,7 @@ std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block) {
             run.clusters.push_back({static_cast<int>(p.bytes), 1});
             run.utf8.append(line.text, byte, p.bytes);
             byte += p.bytes;
-            const EmBox& e = *boxes[p.source.file];
+            const EmBox& e = *box_of(p.source.file);
             const UnitBox reach{x + e.x_min * size, line.y - e.y_max * size, x + e.x_max * size, line.y - e.y_min * size};
             out.box = any ? UnitBox{std::min(out.box.x0, reach.x0), std::min(out.box.y0, reach.y0),
                                     std::max(out.box.x1, reach.x1), std::max(out.box.y1, reach.y1)}

@@ -3,7 +3,9 @@
 // own glyphs where the measuring places them: one glyph per character, no
 // shaping. A PDF keeps them as text (each glyph tied to its characters).
 // Blocks the renderer would draw differently are not laid out: characters
-// that need shaping or have no glyph, or fonts that do not load.
+// that need shaping or have no glyph, or fonts that do not load; unless the
+// block holds a character only a late fallback of the measuring face has,
+// which the renderer cannot draw at all.
 
 #include <cairo.h>
 
@@ -31,6 +33,7 @@ struct DirectText {
     double r = 0.0, g = 0.0, b = 0.0;
     std::vector<GlyphRun> runs;
     UnitBox box{0, 0, 0, 0};  // where the glyphs' outlines can reach
+    bool renderer_lacks_glyphs = false;  // must be drawn here, never by the renderer
 };
 
 std::optional<DirectText> lay_out_direct_text(const SvgTextBlock& block);

@@ -33,6 +33,12 @@ std::optional<DirectItem> direct_item(std::string_view unit) {
     return std::nullopt;
 }
 
+// A text the renderer's fonts cannot draw.
+bool must_stay_direct(const DirectItem& item) {
+    const auto* text = std::get_if<DirectText>(&item.shape);
+    return text && text->renderer_lacks_glyphs;
+}
+
 }  // namespace
 
 RenderPlan plan_render(const std::vector<std::string_view>& units, double room) {
@@ -77,7 +83,7 @@ RenderPlan plan_render(const std::vector<std::string_view>& units, double room) 
         for (std::size_t k = i; k-- > 0 && !before;) before = renderer(k);
         if (before && end < n && count < MIN_DIRECT_RUN)
             for (std::size_t k = i; k < end; ++k)
-                if (!loose[k]) direct[k].reset();
+                if (!loose[k] && !must_stay_direct(*direct[k])) direct[k].reset();
         i = end;
     }
     RenderPlan plan;

@@ -7,8 +7,11 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <numeric>
 
 namespace corv {
@@ -156,7 +159,7 @@ FontFace::FontFace(std::uint16_t units_per_em, std::int16_t ascender, std::int16
     for (char32_t c = 0; c < HOT_LIMIT; ++c) hot_.push_back({direct_[c], advance(direct_[c])});
 }
 
-GlyphId FontFace::glyph(char32_t c) const {
+GlyphId FontFace::own_glyph(char32_t c) const {
     if (c < DIRECT_LIMIT) return direct_[c];
     const auto it = std::lower_bound(astral_.begin(), astral_.end(), c,
                                      [](const auto& entry, char32_t v) { return entry.first < v; });
@@ -201,7 +204,7 @@ FontFace FontFace::with_fallbacks(std::span<const FontFace* const> fallbacks) co
         }
         std::vector<std::pair<char32_t, GlyphId>> added;
         for (const auto& [c, g] : fb->astral_) {
-            if (g != 0 && out.glyph(c) == 0) {
+            if (g != 0 && out.own_glyph(c) == 0) {
                 if (const GlyphId id = borrow(g)) added.emplace_back(c, id);
             }
         }
@@ -211,6 +214,107 @@ FontFace FontFace::with_fallbacks(std::span<const FontFace* const> fallbacks) co
     }
     for (char32_t c = 0; c < HOT_LIMIT; ++c) out.hot_[c] = {out.direct_[c], out.advance(out.direct_[c])};
     return out;
+}
+
+// Tables written once per entry under the lock and read without it: pages
+// of atomic entries, made when first written.
+template <class T, T EMPTY, std::size_t PAGES>
+class AtomicPages {
+public:
+    ~AtomicPages() {
+        for (auto& p : pages_) delete p.load(std::memory_order_relaxed);
+    }
+    T load(std::size_t i) const {
+        const Page* p = (i >> 8) < PAGES ? pages_[i >> 8].load(std::memory_order_acquire) : nullptr;
+        return p ? p->entries[i & 255].load(std::memory_order_acquire) : EMPTY;
+    }
+    void store(std::size_t i, T value) {
+        if ((i >> 8) >= PAGES) return;
+        Page* p = pages_[i >> 8].load(std::memory_order_relaxed);
+        if (!p) {
+            p = new Page;
+            for (auto& e : p->entries) e.store(EMPTY, std::memory_order_relaxed);
+            pages_[i >> 8].store(p, std::memory_order_release);
+        }
+        p->entries[i & 255].store(value, std::memory_order_release);
+    }
+
+private:
+    struct Page {
+        std::array<std::atomic<T>, 256> entries;
+    };
+    std::array<std::atomic<Page*>, PAGES> pages_{};
+};
+
+struct LateGlyphs {
+    static constexpr std::uint32_t UNKNOWN = 0xFFFFFFFFu;
+    std::shared_ptr<LateFallbacks> finder;
+    std::uint16_t units_per_em = 0;
+    std::uint16_t missing_advance = 0;  // of glyph 0
+    std::size_t first = 0;              // the first late glyph
+    std::mutex mutex;                   // serialises lookups and numbering
+    std::size_t next = 0;
+    // Per character: glyph << 16 | advance, UNKNOWN until looked up.
+    AtomicPages<std::uint32_t, UNKNOWN, (0x110000 >> 8)> chars;
+    // Per late glyph (from `first`): file << 32 | glyph << 16 | advance.
+    AtomicPages<std::uint64_t, 0, 256> glyphs;
+};
+
+namespace {
+
+bool never_borrowed(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000) ||  // controls, surrogates
+           (c >= 0xE000 && c < 0xF900) || c >= 0xF0000;  // private use: its meaning is the font's own
+}
+
+}  // namespace
+
+FontFace FontFace::with_late_fallbacks(std::shared_ptr<LateFallbacks> late) const {
+    FontFace out = *this;
+    out.late_.reset();
+    if (!late || advances_.size() >= 0xFFFF) return out;
+    auto glyphs = std::make_shared<LateGlyphs>();
+    glyphs->finder = std::move(late);
+    glyphs->units_per_em = units_per_em_;
+    glyphs->missing_advance = advance(0);
+    glyphs->first = glyphs->next = advances_.size();
+    out.late_ = std::move(glyphs);
+    // ASCII is read without asking for late glyphs (they are rare there).
+    for (char32_t c = 0; c < ASCII_LIMIT; ++c)
+        if (out.hot_[c].glyph == 0) out.hot_[c] = out.late_metrics(c);
+    return out;
+}
+
+FontFace::Metrics FontFace::late_metrics(char32_t c) const {
+    LateGlyphs& late = *late_;
+    const Metrics none{0, late.missing_advance};
+    if (c > 0x10FFFF || never_borrowed(c)) return none;
+    const auto decode = [](std::uint32_t e) { return Metrics{static_cast<GlyphId>(e >> 16), static_cast<std::uint16_t>(e)}; };
+    if (const std::uint32_t e = late.chars.load(c); e != LateGlyphs::UNKNOWN) return decode(e);
+    std::lock_guard lock(late.mutex);
+    if (const std::uint32_t e = late.chars.load(c); e != LateGlyphs::UNKNOWN) return decode(e);
+    std::uint32_t entry = std::uint32_t{late.missing_advance};
+    if (late.next < 0xFFFF) {  // 0xFFFF stays free: UNKNOWN's glyph
+        if (const std::optional<LateFallbacks::Found> found = late.finder->find(c); found && found->units_per_em > 0) {
+            const double units = std::round(found->advance * static_cast<double>(late.units_per_em) / found->units_per_em);
+            const auto advance = static_cast<std::uint16_t>(std::clamp(units, 0.0, 65535.0));
+            const std::size_t g = late.next++;
+            late.glyphs.store(g - late.first, std::uint64_t{found->file} << 32 | std::uint64_t{found->glyph} << 16 | advance);
+            entry = static_cast<std::uint32_t>(g) << 16 | advance;
+        }
+    }
+    late.chars.store(c, entry);
+    return decode(entry);
+}
+
+std::uint16_t FontFace::late_advance(GlyphId g) const {
+    return static_cast<std::uint16_t>(late_->glyphs.load(std::size_t{g} - late_->first));
+}
+
+FontFace::GlyphSource FontFace::late_source(GlyphId g) const {
+    const std::uint64_t e = late_->glyphs.load(std::size_t{g} - late_->first);
+    if (e == 0) return {0, 0};
+    return {static_cast<std::size_t>(e >> 32), static_cast<GlyphId>(e >> 16)};
 }
 
 std::int32_t FontFace::kerning_from_tables(GlyphId left, GlyphId right) const {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -30,6 +31,24 @@ struct KernSubtable {
 // version 1 header), in table order. Only format-0 subtables are kept; a
 // table cut short keeps the whole pairs read before the cut.
 std::vector<KernSubtable> parse_kern_table(std::span<const std::uint8_t> table);
+
+// Where a face finds the characters none of its own fonts holds, when they
+// are first met: a further font file of the face's chain.
+class LateFallbacks {
+public:
+    struct Found {
+        std::size_t file;            // in the face's chain
+        std::uint16_t glyph;         // in that file
+        std::uint16_t advance;       // in that file's units
+        std::uint16_t units_per_em;  // of that file
+    };
+    virtual ~LateFallbacks() = default;
+    // Asked at most once per character and face, never for control or
+    // private-use characters; the face serialises the calls.
+    virtual std::optional<Found> find(char32_t c) = 0;
+};
+
+struct LateGlyphs;
 
 class FontFace {
 public:
@@ -62,23 +81,51 @@ public:
     // this face alone measures as before; control characters are not taken.
     FontFace with_fallbacks(std::span<const FontFace* const> fallbacks) const;
 
+    // This face with the characters that neither it nor its fallbacks hold
+    // looked up through `late` when first met, each cached for good as a
+    // glyph of its own (numbered after every other glyph, so no kerning pair
+    // reaches it), its advance converted as for the fallbacks. Measuring
+    // stays the same for every other character. Copies share the cache.
+    FontFace with_late_fallbacks(std::shared_ptr<LateFallbacks> late) const;
+
     GlyphSource source(GlyphId g) const {
+        if (g >= advances_.size() && late_) [[unlikely]]
+            return late_source(g);
         const std::size_t i = std::size_t{g} - first_borrowed_;
         if (g < first_borrowed_ || i >= borrowed_.size()) return {0, g};
         return borrowed_[i];
     }
+    // Whether the glyph came from a late fallback.
+    bool is_late(GlyphId g) const { return late_ && g >= advances_.size(); }
 
-    // Glyph 0 (the missing glyph) when the font has none for the character.
-    GlyphId glyph(char32_t c) const;
+    // Glyph 0 (the missing glyph) when no font has one for the character.
+    GlyphId glyph(char32_t c) const {
+        const GlyphId g = own_glyph(c);
+        if (g == 0 && late_) [[unlikely]]
+            return late_metrics(c).glyph;
+        return g;
+    }
     // The glyph of a character with its advance, in one lookup for the
     // common scripts.
     Metrics metrics(char32_t c) const {
-        if (c < HOT_LIMIT) return hot_[c];
-        const GlyphId g = glyph(c);
+        if (c < ASCII_LIMIT) return hot_[c];  // with its late fallback, if any, already in place
+        if (c < HOT_LIMIT) {
+            const Metrics m = hot_[c];
+            if (m.glyph != 0 || !late_) [[likely]]
+                return m;
+            return late_metrics(c);
+        }
+        const GlyphId g = own_glyph(c);
+        if (g == 0 && late_) [[unlikely]]
+            return late_metrics(c);
         return {g, advance(g)};
     }
     // Horizontal advance in font units, 0 for a glyph the font does not have.
-    std::uint16_t advance(GlyphId g) const { return g < advances_.size() ? advances_[g] : 0; }
+    std::uint16_t advance(GlyphId g) const {
+        if (g < advances_.size()) [[likely]]
+            return advances_[g];
+        return late_ ? late_advance(g) : 0;
+    }
     // Kerning of the pair from the first subtable that holds it, else 0.
     std::int32_t kerning(GlyphId left, GlyphId right) const {
         return kern_.empty() ? 0 : kerning_from_tables(left, right);
@@ -91,9 +138,14 @@ public:
 
 private:
     std::int32_t kerning_from_tables(GlyphId left, GlyphId right) const;
+    GlyphId own_glyph(char32_t c) const;
+    Metrics late_metrics(char32_t c) const;
+    std::uint16_t late_advance(GlyphId g) const;
+    GlyphSource late_source(GlyphId g) const;
 
     static constexpr char32_t DIRECT_LIMIT = 0x10000;  // the Basic Multilingual Plane
     static constexpr char32_t HOT_LIMIT = 0x800;       // Latin, Greek, Cyrillic, ...: 8 KiB
+    static constexpr char32_t ASCII_LIMIT = 0x80;
     std::uint16_t units_per_em_;
     std::int16_t ascender_, descender_;
     std::vector<GlyphId> direct_;                       // glyph per BMP code point
@@ -103,6 +155,7 @@ private:
     std::vector<KernSubtable> kern_;
     GlyphId first_borrowed_ = 0;           // the first glyph taken from a fallback
     std::vector<GlyphSource> borrowed_;    // per glyph from first_borrowed_ on
+    std::shared_ptr<LateGlyphs> late_;     // glyphs from advances_.size() on
 };
 
 }  // namespace corv

@@ -41,10 +41,10 @@ float float_sum(const FontFace& face, std::string_view text) {
     GlyphId previous = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const bool first = pos == 0;
-        const GlyphId g = face.glyph(next_char(text, pos));
-        if (!first) sum += static_cast<float>(face.kerning(previous, g));
-        sum += static_cast<float>(face.advance(g));
-        previous = g;
+        const FontFace::Metrics m = face.metrics(next_char(text, pos));
+        if (!first) sum += static_cast<float>(face.kerning(previous, m.glyph));
+        sum += static_cast<float>(m.advance);
+        previous = m.glyph;
     }
     return sum;
 }
@@ -147,10 +147,10 @@ public:
         }
         while (end_ < end) {
             const bool first = end_ == start_;
-            const GlyphId g = face.glyph(next_char(para, end_));
-            if (!first) sum_ += static_cast<float>(face.kerning(previous_, g));
-            sum_ += static_cast<float>(face.advance(g));
-            previous_ = g;
+            const FontFace::Metrics m = face.metrics(next_char(para, end_));
+            if (!first) sum_ += static_cast<float>(face.kerning(previous_, m.glyph));
+            sum_ += static_cast<float>(m.advance);
+            previous_ = m.glyph;
         }
         return sum_;
     }

@@ -66,7 +66,6 @@ struct GlyphCache::Impl {
     GlyphTextureHooks hooks;
     FT_Library library = nullptr;
     std::vector<Source> sources[2];  // per weight, in the face's chain order
-    bool sources_tried[2] = {false, false};
     std::vector<Page> pages;
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     int frame = -1;
@@ -87,25 +86,27 @@ struct GlyphCache::Impl {
         glyphs.clear();
     }
 
-    // The fonts of the chain; the first one is the measuring font itself.
-    std::vector<Source>& chain(bool bold) {
-        const int i = bold ? 1 : 0;
-        if (sources_tried[i]) return sources[i];
-        sources_tried[i] = true;
-        if (!library && FT_Init_FreeType(&library) != 0) return sources[i];
-        for (std::span<const std::uint8_t> bytes : bold ? BOLD_FACE_FILES() : REGULAR_FACE_FILES()) {
+    // The font `file` of the chain (0: the measuring font itself), opened
+    // when first asked for; the chain grows as late fallbacks join it.
+    Source* source(bool bold, std::size_t file) {
+        const FaceFiles& files = bold ? BOLD_FACE_FILES() : REGULAR_FACE_FILES();
+        std::vector<Source>& opened = sources[bold ? 1 : 0];
+        if (file >= files.size()) return nullptr;
+        if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
+        while (opened.size() < files.size()) {
+            const std::span<const std::uint8_t> bytes = files[opened.size()];
             FT_Face f = nullptr;
             if (bytes.empty() ||
                 FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &f) != 0)
                 f = nullptr;
-            sources[i].push_back({f, 0});
+            opened.push_back({f, 0});
         }
-        return sources[i];
+        return &opened[file];
     }
 
     FT_Face face(bool bold) {
-        std::vector<Source>& c = chain(bold);
-        return c.empty() ? nullptr : c.front().face;
+        Source* s = source(bold, 0);
+        return s ? s->face : nullptr;
     }
 
     // A free spot of w × h pixels, opening a new page when the last is full.
@@ -143,8 +144,7 @@ struct GlyphCache::Impl {
         // A character the measuring font lacks is drawn from the fallback
         // whose advance the measuring counted.
         const FontFace::GlyphSource from = measuring.source(g);
-        std::vector<Source>& c = chain(bold);
-        Source* src = from.file < c.size() ? &c[from.file] : nullptr;
+        Source* src = source(bold, from.file);
         if (src && src->face && (src->size64 == size64 || FT_Set_Char_Size(src->face, 0, size64, 72, 72) == 0)) {
             src->size64 = size64;
             if (FT_Load_Glyph(src->face, from.glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0) {

@@ -4,7 +4,9 @@
 #include FT_FREETYPE_H
 #include <imgui_freetype.h>
 
+#include <bitset>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -14,6 +16,7 @@
 
 #include "app/ui/icon_glyphs.h"
 #include "model/fonts.h"
+#include "model/utf8.h"
 #include "platform/font_lookup.h"
 
 namespace corv {
@@ -150,6 +153,39 @@ const FontFiles& font_files() {
     return files;
 }
 
+// The characters added to the text families beyond their ranges, and the
+// diagram faces' chain files they are drawn from.
+struct ExtraChars {
+    std::mutex mutex;
+    std::bitset<0x10000> known;     // in the ranges, added, waiting, or in no diagram face
+    std::vector<ImWchar> chars;     // added at the last build or waiting for the next
+    bool pending = false;
+    std::deque<std::optional<FontSource>> regular_files, bold_files;  // chain files 1 on, in place
+};
+
+void mark_ranges(std::bitset<0x10000>& bits, const ImWchar* ranges) {
+    for (; ranges[0]; ranges += 2)
+        for (unsigned c = ranges[0]; c <= ranges[1]; ++c) bits.set(c);
+}
+
+ExtraChars& extra_chars() {
+    static ExtraChars* extra = [] {
+        auto* e = new ExtraChars;
+        mark_ranges(e->known, TEXT_RANGES);
+        return e;
+    }();
+    return *extra;
+}
+
+// The chain files after the measuring font itself, as the canvas draws
+// them, each measured once.
+const std::deque<std::optional<FontSource>>& chain_sources(ExtraChars& extra, bool bold) {
+    const FaceFiles& files = bold ? BOLD_FACE_FILES() : REGULAR_FACE_FILES();
+    std::deque<std::optional<FontSource>>& sources = bold ? extra.bold_files : extra.regular_files;
+    while (sources.size() + 1 < files.size()) sources.push_back(make_source(files[sources.size() + 1]));
+    return sources;
+}
+
 struct BakedFont {
     FontFamily family;
     float size;
@@ -160,6 +196,8 @@ struct BakedFont {
 struct Registry {
     float pixels_per_point = 0.0f;
     std::vector<BakedFont> fonts;
+    // Ranges of the last build; the atlas reads them until it is cleared.
+    std::vector<ImWchar> proportional_ranges, text_ranges, extra_ranges;
 };
 Registry& registry() {
     static Registry r;
@@ -229,6 +267,43 @@ bool build_ui_font_atlas(ImFontAtlas& atlas, float pixels_per_point) {
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 
+    // Ranges with the extra characters, and the chain files behind them.
+    ExtraChars& extra = extra_chars();
+    std::lock_guard extra_lock(extra.mutex);
+    extra.pending = false;
+    const auto with_extra = [&](std::vector<ImWchar>& out, const ImWchar* base) {
+        out.clear();
+        for (; base[0]; base += 2) out.insert(out.end(), {base[0], base[1]});
+        for (ImWchar c : extra.chars) out.insert(out.end(), {c, c});
+        out.push_back(0);
+        return out.data();
+    };
+    const ImWchar* proportional_ranges = with_extra(reg.proportional_ranges, PROPORTIONAL_RANGES);
+    const ImWchar* text_ranges = with_extra(reg.text_ranges, TEXT_RANGES);
+    const ImWchar* extra_ranges = nullptr;
+    if (!extra.chars.empty()) {
+        constexpr ImWchar NONE[] = {0};
+        extra_ranges = with_extra(reg.extra_ranges, NONE);
+    }
+    // Only the chain files that hold one of them: each font costs every size a setup.
+    std::vector<bool> used[2];
+    for (const bool bold : {false, true}) {
+        if (!extra_ranges) break;  // nothing to look up: the faces stay unforced at start-up
+        const std::optional<FontFace>& face = bold ? BOLD_FACE() : REGULAR_FACE();
+        used[bold].assign(chain_sources(extra, bold).size(), false);
+        if (!face) continue;
+        for (ImWchar c : extra.chars) {
+            const std::size_t file = face->source(face->glyph(c)).file;
+            if (file >= 1 && file - 1 < used[bold].size()) used[bold][file - 1] = true;
+        }
+    }
+    const auto add_chain = [&](FontBuilder& b, bool bold) {
+        if (!extra_ranges) return;
+        const std::deque<std::optional<FontSource>>& sources = chain_sources(extra, bold);
+        for (std::size_t i = 0; i < sources.size() && i < used[bold].size(); ++i)
+            if (used[bold][i]) b.add(sources[i], extra_ranges);
+    };
+
     auto add_family = [&](FontFamily family, auto&& fill) {
         for (float size : font_sizes(family)) {
             FontBuilder builder(atlas, size * pixels_per_point);
@@ -238,26 +313,30 @@ bool build_ui_font_atlas(ImFontAtlas& atlas, float pixels_per_point) {
     };
     // The proportional fonts come first: the first font is the toolkit's default.
     add_family(FontFamily::Proportional, [&](FontBuilder& b) {
-        b.add(files.ui, PROPORTIONAL_RANGES);
+        b.add(files.ui, proportional_ranges);
         b.add_builtin();
         b.add(files.symbols, PROPORTIONAL_RANGES);
         b.add(files.math, PROPORTIONAL_RANGES);
+        add_chain(b, false);
     });
     add_family(FontFamily::Strong, [&](FontBuilder& b) {
-        b.add(files.strong, TEXT_RANGES);
+        b.add(files.strong, text_ranges);
         b.add(files.ui, TEXT_RANGES);
         b.add_builtin();
+        add_chain(b, true);
     });
     add_family(FontFamily::Diagram, [&](FontBuilder& b) {
-        b.add(files.diagram, TEXT_RANGES);
+        b.add(files.diagram, text_ranges);
         b.add(files.ui, TEXT_RANGES);
         b.add_builtin();
+        add_chain(b, false);
     });
     add_family(FontFamily::DiagramBold, [&](FontBuilder& b) {
-        b.add(files.diagram_bold, TEXT_RANGES);
+        b.add(files.diagram_bold, text_ranges);
         b.add(files.strong, TEXT_RANGES);
         b.add(files.ui, TEXT_RANGES);
         b.add_builtin();
+        add_chain(b, true);
     });
     add_family(FontFamily::Icons, [&](FontBuilder& b) {
         b.add(files.icons, icon_ranges());
@@ -298,6 +377,46 @@ bool build_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
 }
 
 float ui_fonts_pixels_per_point() { return registry().pixels_per_point; }
+
+void note_ui_text(std::string_view text) {
+    ExtraChars* extra = nullptr;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const Utf8Char c = decode_utf8(text, pos);
+        pos += c.size;
+        if (c.value > 0xFFFF) continue;  // beyond the toolkit's characters
+        if (!extra) {
+            extra = &extra_chars();
+            extra->mutex.lock();
+        }
+        if (extra->known.test(c.value)) continue;
+        extra->known.set(c.value);
+        if (extra->chars.size() >= MAX_EXTRA_UI_CHARS) continue;
+        const std::optional<FontFace>& regular = REGULAR_FACE();
+        const std::optional<FontFace>& bold = BOLD_FACE();
+        // Both weights look it up, so both chains hold its font at the build.
+        const bool in_regular = regular && regular->glyph(c.value) != 0;
+        const bool in_bold = bold && bold->glyph(c.value) != 0;
+        if (!in_regular && !in_bold) continue;
+        extra->chars.push_back(static_cast<ImWchar>(c.value));
+        extra->pending = true;
+    }
+    if (extra) extra->mutex.unlock();
+}
+
+bool ui_font_chars_pending() {
+    ExtraChars& extra = extra_chars();
+    std::lock_guard lock(extra.mutex);
+    return extra.pending;
+}
+
+bool refresh_ui_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+    if (pixels_per_point == ui_fonts_pixels_per_point() && !ui_font_chars_pending()) return false;
+    return build_ui_fonts(atlas, pixels_per_point);
+}
 
 ImFont* ui_font(FontFamily family, float size) {
     ImFont* best = nullptr;

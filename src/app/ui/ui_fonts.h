@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -59,6 +60,23 @@ float toolkit_text_size(const ImFont* font, float em_size);
 
 // Pushes ui_font(family, size) for the next widgets; pop with ImGui::PopFont.
 void push_ui_font(FontFamily family, float size);
+
+// Characters shown in the interface that the baked fonts lack but the
+// diagram faces have (their fallbacks included, the installed fonts the
+// canvas borrows from among them) join the text families at the next
+// build, drawn from the same fonts in the same order as on the canvas. Call
+// with texts about to be shown (document and table texts); cheap for text
+// whose characters are known. Only the Basic Multilingual Plane (the
+// toolkit's characters), at most MAX_EXTRA_UI_CHARS in all.
+inline constexpr std::size_t MAX_EXTRA_UI_CHARS = 512;
+void note_ui_text(std::string_view text);
+
+// Whether noted characters wait for a build.
+bool ui_font_chars_pending();
+
+// Rebuilds the atlas when the scale changed or characters wait; true when
+// it did (its texture must then be uploaded again).
+bool refresh_ui_fonts(ImFontAtlas& atlas, float pixels_per_point);
 
 // Whether the font file behind each named font was found (for diagnostics and tests).
 struct UiFontAvailability {

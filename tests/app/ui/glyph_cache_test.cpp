@@ -140,6 +140,29 @@ TEST_F(GlyphCacheTest, CharactersTheMeasuringFontLacksAreDrawnFromTheFallback) {
     EXPECT_NEAR(cache.measure(label, 14.0f, false).width, text_width(label, 14.0f, false), 1e-4f);
 }
 
+// Thai, which no measuring face or fallback holds, is drawn from the
+// installed font the measuring borrowed it from (Noto Sans Thai): not the
+// missing-glyph box that a character no font has gets.
+TEST_F(GlyphCacheTest, CharactersFromInstalledFontsAreDrawnFromThem) {
+    const auto quad_size = [&](const std::string& text) {
+        const int before = vertices();
+        cache.draw(*list, text, 40.0f, false, {0, 0}, IM_COL32_WHITE, 1.0f);
+        EXPECT_EQ(vertices() - before, 4) << text;
+        if (vertices() - before != 4) return ImVec2(0, 0);
+        const ImVec2 a = list->VtxBuffer[before].pos, c = list->VtxBuffer[before + 2].pos;
+        return ImVec2(c.x - a.x, c.y - a.y);
+    };
+    const std::string thai = "\xE0\xB8\x81";        // ก
+    const std::string no_font = "\xCD\xB8";          // unassigned
+    const ImVec2 ko = quad_size(thai), box = quad_size(no_font);
+    // ก stands on the baseline, about as high as an x; the box reaches the cap height.
+    EXPECT_LT(ko.y, 0.85f * box.y);
+    EXPECT_GT(ko.y, 10.0f);
+    const std::string label = "A " + thai + " B";
+    EXPECT_NEAR(cache.measure(label, 14.0f, false).width, text_width(label, 14.0f, false), 1e-4f);
+    EXPECT_GT(text_width(thai, 14.0f, false), 0.0f);
+}
+
 TEST_F(GlyphCacheTest, PaintTextCentresLinesWithTheCache) {
     Painter p{list, &cache, 1.0f};
     const Rect box{{0, 0}, {200, 40}};

@@ -22,6 +22,8 @@ Vec2 DiagramTextRows::measure(std::string_view row) const {
         const LineMetrics m = glyphs_->measure(row, size_, bold_);
         return {m.width, m.height};
     }
+    // The toolkit's fonts take the characters the canvas borrows from the next frame on.
+    note_ui_text(row);
     const ImVec2 e =
         font_->CalcTextSizeA(toolkit_text_size(font_, size_), FLT_MAX, 0.0f, row.data(), row.data() + row.size());
     return {e.x, e.y};

@@ -209,6 +209,7 @@ void preview_rows(const ImportTable& table, bool bold_first) {
                 ImGui::TableNextColumn();
                 const TableRow& row = table.rows[r];
                 const std::string text = c < row.size() ? preview_cell_text(row[c]) : std::string();
+                note_ui_text(text);
                 ImGui::TextUnformatted(text.c_str());
             }
             ImGui::PopFont();

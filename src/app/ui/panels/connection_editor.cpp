@@ -12,6 +12,7 @@
 #include "app/ui/panels/panel_layout.h"
 #include "app/ui/panels/panel_selection.h"
 #include "app/ui/panels/swatch_rows.h"
+#include "app/ui/ui_fonts.h"
 #include "app/ui/widgets.h"
 #include "model/colors.h"
 #include "model/ui_lang.h"
@@ -102,6 +103,7 @@ void connection_editor(AppState& app, Id edge_id) {
 
     section_caption(tr("Beschriftung", "Label"));
     ImGui::SetNextItemWidth(-FLT_MIN);
+    note_ui_text(label);
     if (ImGui::InputTextWithHint("##label", tr("z. B. Ja / Nein", "e.g. Yes / No"), &label)) {
         Doc before = app.doc;
         app.doc.edges[*at].label = label;

@@ -19,6 +19,7 @@
 #include "app/ui/panels/panel_layout.h"
 #include "app/ui/panels/panel_selection.h"
 #include "app/ui/panels/swatch_rows.h"
+#include "app/ui/ui_fonts.h"
 #include "app/ui/widgets.h"
 #include "model/colors.h"
 #include "model/shape_geometry.h"
@@ -48,6 +49,7 @@ void text_section(AppState& app, std::size_t first) {
     section_caption("Text");
     std::string text = node_at(app, first).text;
     const float height = 2.0f * ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().FramePadding.y;
+    note_ui_text(text);
     if (ImGui::InputTextMultiline("##text", &text, ImVec2(-FLT_MIN, height))) {
         Doc before = app.doc;
         Node& n = app.doc.nodes[first];
