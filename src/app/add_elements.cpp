@@ -161,7 +161,7 @@ std::optional<Vec2> mind_centre(const Doc& doc, Id source) {
 
 Edge make_edge(Doc& doc, Id from, Id to, std::string label, const EdgeStyle& style) {
     Edge e;
-    e.id = doc.next_id++;
+    e.id = take_id(doc);
     e.from = from;
     e.to = to;
     e.label = std::move(label);
@@ -238,7 +238,7 @@ std::optional<Id> insert_relative(AppState& app, Id anchor_id, bool child) {
     }
     node.text = new_element_text();
     node.role = Role::Normal;
-    node.id = doc.next_id++;
+    node.id = take_id(doc);
 
     Vec2 centre = first_centre(view, anchor, node, child);
     if (kind == DiagramKind::Mind && source) {
