@@ -309,16 +309,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::set<Id> old_selection(app.selection.begin(), app.selection.end());
         const std::size_t steps = app.undo.size();
 
+        const bool was_editing = app.text_edit.running();
         const bool forward = run_command(app, in);
-        // The text field types into the document; the edit ends with the
-        // command, so the steps it records count with it.
+        // The text field types into the document. Mostly the edit ends with
+        // the command, so the steps it records count with it; now and then
+        // it stays open while later commands run (connecting, pasting and
+        // duplicating leave it open).
         bool typed = false;
         if (app.text_edit.running()) {
             if (in.flag()) {
                 set_element_text(app, app.text_edit.target, app.text_edit.id, std::string(pick_text(in)));
                 typed = true;
             }
-            finish_text_edit(app);
+            if (in.byte() < 224) finish_text_edit(app);
         }
 
         current = file_text(app.doc);
@@ -336,18 +339,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(holders == 1, "a new selected id does not name one node");
         }
 
+        // An edit open across commands records its step where it started.
+        if (was_editing || app.text_edit.running()) continue;
         const std::string& after = current;
-        const std::size_t grown = app.undo.size() - steps;
         check(app.undo.size() >= steps, "a command took an undo step away");
+        const std::size_t grown = app.undo.size() - steps;
         if (after == before) {
             check(grown <= 1, "an unchanged document recorded several undo steps");
             continue;
         }
-        if (tracing()) {
-            std::fprintf(stderr, "undo steps %zu -> %zu, typed %d; pan %g %g zoom %g\n", steps, app.undo.size(), typed,
-                         app.view.pan.x, app.view.pan.y, app.view.zoom);
-            for (const Node& n : app.doc.nodes) std::fprintf(stderr, "node %g %g %g %g\n", n.x, n.y, n.w, n.h);
-        }
+        if (tracing()) std::fprintf(stderr, "undo steps %zu -> %zu\n", steps, app.undo.size());
         // The first element of an empty document keeps its edit's step.
         check(grown == 1 || (was_empty && typed && grown == 2) || (grown == 2 && holds_nan(app.doc)),
               "a changed document is not one undo step");
