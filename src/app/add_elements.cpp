@@ -47,6 +47,16 @@ std::optional<Id> parent_of(const EdgeList& edges, Id node) {
 
 bool has_parent(const EdgeList& edges, Id node) { return parent_of(edges, node).has_value(); }
 
+// The parent a new sibling hangs from: a connector from an id that names no
+// node is no parent link, or the sibling would get a connector that can
+// never be drawn or selected.
+std::optional<Id> source_parent(const Doc& doc, Id node) {
+    const IdIndex nodes(doc.nodes);
+    for (const Edge& e : doc.edges)
+        if (e.to == node && e.from != node && nodes.find(e.from) != IdIndex::NONE) return e.from;
+    return std::nullopt;
+}
+
 std::optional<Id> insert_milestone(AppState& app, const Node& anchor) {
     Doc& doc = app.doc;
     const Doc& view = doc;
@@ -161,7 +171,7 @@ std::optional<Vec2> mind_centre(const Doc& doc, Id source) {
 
 Edge make_edge(Doc& doc, Id from, Id to, std::string label, const EdgeStyle& style) {
     Edge e;
-    e.id = doc.next_id++;
+    e.id = take_id(doc);
     e.from = from;
     e.to = to;
     e.label = std::move(label);
@@ -210,7 +220,7 @@ std::optional<Id> insert_relative(AppState& app, Id anchor_id, bool child) {
     if (view.kind == DiagramKind::Timeline) return insert_milestone(app, anchor);
 
     const DiagramKind kind = view.kind;
-    const std::optional<Id> parent = parent_of(view.edges, anchor.id);
+    const std::optional<Id> parent = source_parent(view, anchor.id);
     const bool tree = kind == DiagramKind::Org || kind == DiagramKind::Mind;
 
     Node node;
@@ -238,7 +248,7 @@ std::optional<Id> insert_relative(AppState& app, Id anchor_id, bool child) {
     }
     node.text = new_element_text();
     node.role = Role::Normal;
-    node.id = doc.next_id++;
+    node.id = take_id(doc);
 
     Vec2 centre = first_centre(view, anchor, node, child);
     if (kind == DiagramKind::Mind && source) {

@@ -65,7 +65,7 @@ void paste_content(AppState& app, const ClipboardContent& content) {
     new_ids.reserve(content.nodes.size());
     for (const Node& stored : content.nodes) {
         Node n = stored;
-        n.id = doc.next_id++;
+        n.id = take_id(doc);
         n.x += PASTE_OFFSET;
         n.y += PASTE_OFFSET;
         new_ids.push_back(n.id);
@@ -77,7 +77,7 @@ void paste_content(AppState& app, const ClipboardContent& content) {
     };
     for (const Edge& stored : content.edges) {
         Edge e = stored;
-        e.id = doc.next_id++;
+        e.id = take_id(doc);
         e.from = renamed(e.from);
         e.to = renamed(e.to);
         doc.edges.push_back(std::move(e));

@@ -22,13 +22,15 @@ constexpr Rgba NOTE_STROKE = parse_hex_color("#c9b458");
 
 Vec2 centre_of(const Node& n) { return {n.x + n.w / 2.0f, n.y + n.h / 2.0f}; }
 
-void append_edge(Doc& doc, Id from, Id to) {
+Id append_edge(Doc& doc, Id from, Id to) {
     Edge e;
     e.style = new_connector_style(doc, from);
-    e.id = doc.next_id++;
+    e.id = take_id(doc);
     e.from = from;
     e.to = to;
+    const Id id = e.id;
     doc.edges.push_back(std::move(e));
+    return id;
 }
 
 // Look and text of a node added from the shape library.
@@ -69,9 +71,9 @@ void connect_nodes(AppState& app, Id from, Id to) {
     const EdgeList& edges = std::as_const(app.doc).edges;
     if (std::any_of(edges.begin(), edges.end(), [&](const Edge& e) { return e.from == from && e.to == to; })) return;
     push_undo(app, app.doc);
-    append_edge(app.doc, from, to);
+    const Id id = append_edge(app.doc, from, to);
     app.selection.clear();
-    app.selected_edge = app.doc.next_id - 1;
+    app.selected_edge = id;
 }
 
 void add_shape_node(AppState& app, Shape shape, std::optional<Vec2> point) {
@@ -88,7 +90,7 @@ void add_shape_node(AppState& app, Shape shape, std::optional<Vec2> point) {
     if (!point && app.selection.size() == 1) beside = find_node(view, app.selection.front());
 
     Node node;
-    node.id = doc.next_id++;
+    node.id = take_id(doc);
     node.shape = shape;
     const Size size = SHAPE_DEFAULT_SIZES[index_of(shape)];
     node.w = size.w;
@@ -142,7 +144,7 @@ void add_connected_element(AppState& app, Id source_id, Side side, std::optional
     }
     node.text = tr("Neues Element", "New element");
     node.role = Role::Normal;
-    node.id = doc.next_id++;
+    node.id = take_id(doc);
 
     if (point) {
         centre_box(node, *point);

@@ -11,6 +11,7 @@
 #include "app/text_edit_ops.h"
 #include "app/undo.h"
 #include "layout/auto_layout.h"
+#include "model/doc_ops.h"
 #include "model/id_index.h"
 
 namespace corv {
@@ -133,20 +134,25 @@ std::vector<Id> unique_ids(const std::vector<Id>& list, const IdSlots& slots) {
 
 // Children of a deleted node with exactly one parent outside the deletion
 // hang from that parent now. A repeated id would add nothing a second time:
-// the connectors added here never touch a deleted node.
+// the connectors added here never touch a deleted node. Only ends that are
+// nodes count: a dangling connector is neither a parent link nor a child
+// link, so no new connector gets a missing end.
 void reconnect(Doc& doc, const std::vector<Id>& list, const IdSlots& deleted) {
     const Doc& view = doc;
     const EdgeList& edges = view.edges;
     const std::vector<Id> ids = unique_ids(list, deleted);
+    const IdIndex nodes(view.nodes);
+    const auto is_node = [&](Id id) { return nodes.find(id) != IdIndex::NONE; };
     const Adjacency into(edges, deleted.size(), [&](const Edge& e) { return deleted.find(e.to); });
     const Adjacency out_of(edges, deleted.size(), [&](const Edge& e) { return deleted.find(e.from); });
 
     std::vector<std::uint32_t> parent_edge(ids.size(), NONE);
     IdSlots parents(view);
     for (std::uint32_t k = 0; k < ids.size(); ++k) {
+        if (!is_node(ids[k])) continue;
         int count = 0;
         for (std::uint32_t i : into.of(k)) {
-            if (deleted.contains(edges[i].from)) continue;
+            if (deleted.contains(edges[i].from) || !is_node(edges[i].from)) continue;
             if (++count == 1) parent_edge[k] = i;
         }
         if (count != 1) parent_edge[k] = NONE;
@@ -164,10 +170,9 @@ void reconnect(Doc& doc, const std::vector<Id>& list, const IdSlots& deleted) {
         const Edge& incoming = edges[parent_edge[k]];
         for (std::uint32_t i : out_of.of(k)) {
             const Edge& out = edges[i];
-            if (deleted.contains(out.to) || out.to == incoming.from) continue;
+            if (deleted.contains(out.to) || !is_node(out.to) || out.to == incoming.from) continue;
             if (!joined.insert(incoming.from, out.to)) continue;
             Edge e;
-            e.id = doc.next_id++;
             e.from = incoming.from;
             e.to = out.to;
             e.label = out.label;
@@ -175,8 +180,12 @@ void reconnect(Doc& doc, const std::vector<Id>& list, const IdSlots& deleted) {
             added.push_back(std::move(e));
         }
     }
-    // Appended only now: the references above point into the list.
-    for (Edge& e : added) doc.edges.push_back(std::move(e));
+    // Appended only now: the references above point into the list. Each id
+    // is taken once the connector before it is in the document.
+    for (Edge& e : added) {
+        e.id = take_id(doc);
+        doc.edges.push_back(std::move(e));
+    }
 }
 
 // Every descendant goes with its node; connectors are followed downwards only.

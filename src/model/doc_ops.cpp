@@ -8,14 +8,20 @@ namespace corv {
 
 Id take_id(Doc& doc) {
     if (doc.next_id != std::numeric_limits<Id>::max()) return doc.next_id++;
-    // n elements leave at least one of the ids 1 .. n + 1 free.
-    const std::size_t count = doc.nodes.size() + doc.edges.size();
-    std::vector<bool> used(count + 2, false);
+    // A connector end that names no node still counts as taken: a new node
+    // with that id would silently catch the connector. n elements name at
+    // most 3n ids, so one of 1 .. 3n + 1 is free.
+    const std::size_t named = doc.nodes.size() + 3 * doc.edges.size();
+    std::vector<bool> used(named + 2, false);
     const auto mark = [&](Id id) {
-        if (id <= count + 1) used[static_cast<std::size_t>(id)] = true;
+        if (id <= named + 1) used[static_cast<std::size_t>(id)] = true;
     };
     for (const Node& n : doc.nodes) mark(n.id);
-    for (const Edge& e : doc.edges) mark(e.id);
+    for (const Edge& e : doc.edges) {
+        mark(e.id);
+        mark(e.from);
+        mark(e.to);
+    }
     std::size_t id = 1;
     while (used[id]) ++id;
     return static_cast<Id>(id);

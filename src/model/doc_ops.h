@@ -51,10 +51,12 @@ constexpr Style default_style() {
     return s;
 }
 
-// Hands out a new id: `next_id`, which then rises by one. A counter at the
-// top of the id space cannot rise, so from there on the smallest id from 1
-// that no node or connector holds is handed out instead, so ids never
-// repeat as long as each taken id is used before the next is taken.
+// Hands out a new id: `next_id`, which then rises by one; the largest
+// possible id is never handed out. A counter at the top of the id space
+// cannot rise, so from there on the smallest id from 1 that no node,
+// connector or connector end holds is handed out instead (the counter stays
+// at the top, above every id). Ids never repeat as long as each taken id is
+// put into the document before the next is taken.
 Id take_id(Doc& doc);
 
 // Appends a node of the shape's default size centred on (cx, cy); returns its id.

@@ -171,6 +171,33 @@ TEST(AddElements, SameLevelInATreeConnectsToTheParentRightAfterTheAnchor) {
     EXPECT_EQ(node_ids(app.doc.nodes), (std::vector<Id>{root, a, 6, b}));
 }
 
+TEST(AddElements, AConnectorFromAMissingNodeIsNoParentForANewSibling) {
+    struct Case {
+        DiagramKind kind;
+        std::vector<P> expected;  // node 1 is the anchor, 5 the new sibling
+    };
+    const std::vector<Case> cases = {
+        {DiagramKind::Free, {{77, 1}}},
+        {DiagramKind::Block, {{77, 1}}},
+        {DiagramKind::Org, {{77, 1}, {1, 5}}},
+        {DiagramKind::Mind, {{77, 1}, {1, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        Doc doc;
+        doc.kind = c.kind;
+        doc.auto_layout = false;
+        const Id a = node(doc, 0, 100);
+        node(doc, 400, 400);
+        edge(doc, 77, a);
+        ASSERT_EQ(doc.next_id, 4u);
+        doc.next_id = 5;
+        AppState app = app_with(doc, {a});
+        add_elements(app, false, 1);
+        EXPECT_EQ(pairs(app.doc), c.expected);
+    }
+}
+
 TEST(AddElements, TimelineAddsAMilestoneAfterTheOneOfTheLabel) {
     const app_test::LangScope en(1);
     Doc doc;

@@ -68,6 +68,9 @@ TEST(DeleteSelection, ReconnectingSkipsWhatWouldBeWrong) {
         {"no second connector to a child", {{1, 2}, {2, 3}, {1, 3}}, {2}, {{1, 3}}},
         {"two deleted siblings share one child", {{1, 2}, {1, 3}, {2, 4}, {3, 4}}, {2, 3}, {{1, 4}}},
         {"children move up in order", {{1, 2}, {2, 4}, {2, 3}, {2, 5}}, {2}, {{1, 4}, {1, 3}, {1, 5}}},
+        {"a connector from a missing node is no parent", {{77, 3}, {1, 3}, {3, 4}}, {3}, {{1, 4}}},
+        {"a connector to a missing node is no child", {{1, 3}, {3, 88}, {3, 4}}, {3}, {{1, 4}}},
+        {"a selected id without a node reconnects nothing", {{1, 77}, {77, 2}}, {77}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +78,20 @@ TEST(DeleteSelection, ReconnectingSkipsWhatWouldBeWrong) {
         for (int i = 0; i < 5; ++i) node(doc, 100.0f * i, 0);
         for (const auto& [from, to] : c.edges) edge(doc, from, to);
         EXPECT_EQ(pairs(deleting(doc, c.selection).doc), c.expected);
+    }
+}
+
+TEST(DeleteSelection, ADanglingConnectorIsNotReconnected) {
+    for (const DiagramKind kind : {DiagramKind::Flow, DiagramKind::Org, DiagramKind::Block}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Doc doc = of_kind(kind);
+        const Id one = node(doc, 0, 0), two = node(doc, 0, 100);
+        edge(doc, 77, one);
+        edge(doc, one, two);
+        const AppState app = deleting(doc, {one});
+        EXPECT_EQ(node_ids(app.doc.nodes), (std::vector<Id>{two}));
+        EXPECT_TRUE(app.doc.edges.empty());
+        EXPECT_EQ(app.undo.size(), 1u);
     }
 }
 

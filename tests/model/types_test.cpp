@@ -102,6 +102,17 @@ TEST(TakeId, NeverRepeatsAnIdOnceTheCounterIsAtTheTop) {
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 
+    // A connector end naming no node is taken too: a node with that id
+    // would catch the connector.
+    Doc dangling;
+    dangling.next_id = TOP;
+    Edge into;
+    into.id = 2;
+    into.from = 1;
+    into.to = 3;
+    dangling.edges.push_back(into);
+    EXPECT_EQ(take_id(dangling), 4u);
+
     // Ids far above the element count leave the low ones free.
     Doc sparse;
     sparse.next_id = TOP;
