@@ -54,6 +54,7 @@ std::string plain_text_of(const ClipboardContent& content) {
 // Appends copies of the content with new ids, 30 units right and down, and
 // selects them.
 void paste_content(AppState& app, const ClipboardContent& content) {
+    finish_text_edit(app);
     push_undo(app, app.doc);
     Doc& doc = app.doc;
     std::vector<Id> old_ids;
@@ -227,6 +228,7 @@ void duplicate_selection(AppState& app) {
 }
 
 void paste_text(AppState& app, std::string_view text, bool button_held) {
+    finish_text_edit(app);
     text = trim_end(text);
     if (text.empty()) return;
     std::vector<std::string_view> lines = split_lines(text);

@@ -68,6 +68,7 @@ void library_look(const Doc& doc, Shape shape, Style& style, std::string& text) 
 
 void connect_nodes(AppState& app, Id from, Id to) {
     if (from == to) return;
+    finish_text_edit(app);
     const EdgeList& edges = std::as_const(app.doc).edges;
     if (std::any_of(edges.begin(), edges.end(), [&](const Edge& e) { return e.from == from && e.to == to; })) return;
     push_undo(app, app.doc);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/connect_elements.h"
+#include "app/text_edit_ops.h"
 #include "app/undo.h"
 #include "layout/auto_layout.h"
 #include "model/themes.h"
@@ -171,6 +173,30 @@ TEST_F(ClipboardCommands, DuplicateKeepsTheEarlierCopyPasteable) {
     ASSERT_TRUE(paste_internal(app));
     EXPECT_EQ(app.doc.nodes.back().text, "c");
     EXPECT_EQ(app.doc.nodes.back().x, 430.0f);
+}
+
+// An inline edit left without typing adds no undo step of its own to the
+// command that ends it.
+TEST_F(ClipboardCommands, ACommandDuringAnUntouchedTextEditIsOneUndoStep) {
+    struct Case {
+        const char* name;
+        void (*run)(AppState&);
+    };
+    const Case cases[] = {
+        {"duplicate", [](AppState& app) { duplicate_selection(app); }},
+        {"paste lines", [](AppState& app) { paste_text(app, "x\ny", false); }},
+        {"connect", [](AppState& app) { connect_nodes(app, app.doc.nodes[1].id, app.doc.nodes[2].id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState app = two_connected_and_one_more();
+        const Doc before = app.doc;
+        start_text_edit(app, EditTarget::Node, app.doc.nodes[0].id, std::nullopt);
+        c.run(app);
+        EXPECT_FALSE(app.text_edit.running());
+        ASSERT_EQ(app.undo.size(), 1u);
+        EXPECT_TRUE(doc_eq(app.undo.back().doc, before));
+    }
 }
 
 TEST_F(ClipboardCommands, CutCopiesThenDeletes) {
