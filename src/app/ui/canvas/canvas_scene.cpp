@@ -332,16 +332,19 @@ struct Changes {
     std::vector<std::uint32_t> edges;  // changed or added
 };
 
+// A chunk of `b` that `a` holds at the same position holds the same values
+// there; every other position both have is compared.
 template <class T, class Same>
 bool diff_chunks(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Same same_at,
                  std::vector<std::uint32_t>& out, bool& rechunked) {
     const std::size_t n = std::min(a.size(), b.size());
-    const std::size_t chunks = std::min(a.chunk_count(), b.chunk_count());
-    for (std::size_t k = 0; k < chunks; ++k) {
-        if (a.chunk_id(k) == b.chunk_id(k)) continue;
+    for (std::size_t k = 0; k < b.chunk_count() && b.chunk_start(k) < n; ++k) {
+        const std::size_t start = b.chunk_start(k);
+        const std::size_t ka = a.chunk_of(start);
+        if (a.chunk_id(ka) == b.chunk_id(k) && a.chunk_start(ka) == start) continue;
         rechunked = true;
-        const std::size_t end = std::min(n, (k + 1) * ChunkedVector<T>::CHUNK_SIZE);
-        for (std::size_t i = k * ChunkedVector<T>::CHUNK_SIZE; i < end; ++i) {
+        const std::size_t end = std::min(n, start + b.chunk_size(k));
+        for (std::size_t i = start; i < end; ++i) {
             if (same_at(i)) continue;
             out.push_back(static_cast<std::uint32_t>(i));
             if (out.size() > budget) return false;
