@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 #include "app/ui/canvas/paint_cache.h"
 #include "model/hit_test.h"
@@ -327,7 +328,8 @@ void rebuild(CanvasScene& scene, const Doc& doc) {
 struct Changes {
     bool any = false;
     bool rechunked = false;  // some chunks are not shared (their values may still be equal)
-    bool whole = false;  // rebuild everything: nodes shifted or renamed, routing rules changed, or most of it
+    bool whole = false;  // not by position: nodes or connectors shifted or renamed, rules changed, or most of it
+    bool rules = false;  // the routing rules changed: rebuild everything
     std::vector<std::uint32_t> nodes;  // changed, at the same position and id
     std::vector<std::uint32_t> edges;  // changed or added
 };
@@ -336,7 +338,7 @@ struct Changes {
 // there; every other position both have is compared.
 template <class T, class Same>
 bool diff_chunks(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Same same_at,
-                 std::vector<std::uint32_t>& out, bool& rechunked) {
+                 std::vector<std::uint32_t>& out, bool& rechunked, const bool& stop) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t k = 0; k < b.chunk_count() && b.chunk_start(k) < n; ++k) {
         const std::size_t start = b.chunk_start(k);
@@ -347,7 +349,7 @@ bool diff_chunks(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size
         for (std::size_t i = start; i < end; ++i) {
             if (same_at(i)) continue;
             out.push_back(static_cast<std::uint32_t>(i));
-            if (out.size() > budget) return false;
+            if (out.size() > budget || stop) return false;
         }
     }
     return true;
@@ -363,26 +365,31 @@ Changes find_changes(const Doc& was, const Doc& doc) {
     const std::size_t added = doc.nodes.size() - std::min(doc.nodes.size(), was.nodes.size());
     if (was.kind != doc.kind || was.dir != doc.dir || added > budget) {
         c.any = c.whole = true;
+        c.rules = was.kind != doc.kind || was.dir != doc.dir;
         return c;
     }
+    // An id that differs at a position means elements shifted.
     bool renamed = false;
     const bool nodes_within = diff_chunks(was.nodes, doc.nodes, budget, [&](std::size_t i) {
         const Node& a = was.nodes[i];
         const Node& b = doc.nodes[i];
         if (a.id != b.id) renamed = true;
         return same(a, b);
-    }, c.nodes, c.rechunked);
+    }, c.nodes, c.rechunked, renamed);
     if (!nodes_within || renamed) {
         c.any = c.whole = true;
         return c;
     }
     const bool edges_within = diff_chunks(was.edges, doc.edges, budget - c.nodes.size(), [&](std::size_t i) {
-        return same(was.edges[i], doc.edges[i]);
-    }, c.edges, c.rechunked);
+        const Edge& a = was.edges[i];
+        const Edge& b = doc.edges[i];
+        if (a.id != b.id) renamed = true;
+        return same(a, b);
+    }, c.edges, c.rechunked, renamed);
     for (std::size_t i = was.edges.size(); edges_within && i < doc.edges.size(); ++i)
         c.edges.push_back(static_cast<std::uint32_t>(i));
-    if (!edges_within || c.nodes.size() + c.edges.size() + added > budget) c.whole = true;
-    c.any = c.any || !c.nodes.empty() || !c.edges.empty();
+    if (!edges_within || renamed || c.nodes.size() + c.edges.size() + added > budget) c.whole = true;
+    c.any = c.any || c.whole || !c.nodes.empty() || !c.edges.empty();
     return c;
 }
 
@@ -491,6 +498,195 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
         u.erase(std::unique(u.begin(), u.end()), u.end());
         std::erase_if(u, [&](std::uint32_t j) { return j >= scene.edges.size() || scene.edges[j].route; });
     }
+}
+
+constexpr std::uint32_t GONE = SpatialGrid::NONE;
+
+// How the positions of an old list map onto a new one. Values the two
+// share keep their order: chunks by identity, the values around them
+// compared bit for bit and matched by id a few places ahead, as inserts
+// and erases leave them.
+struct Alignment {
+    std::vector<std::uint32_t> to;     // per old position: its new one, or GONE
+    std::vector<std::uint32_t> fresh;  // new positions no old value maps to, ascending
+};
+
+// How far past a differing element an equal id is looked for.
+constexpr std::size_t LOOK_AHEAD = 4;
+
+// Fails once more than `budget` new values are fresh.
+template <class T>
+bool align(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Alignment& out) {
+    out.to.assign(a.size(), GONE);
+    out.fresh.clear();
+    const auto fresh = [&](std::size_t j) {
+        out.fresh.push_back(static_cast<std::uint32_t>(j));
+        return out.fresh.size() <= budget;
+    };
+    // Old [i, a1) against new [j, b1).
+    const auto gap = [&](std::size_t i, std::size_t a1, std::size_t j, std::size_t b1) {
+        while (j < b1) {
+            if (i == a1) {
+                if (!fresh(j++)) return false;
+                continue;
+            }
+            const T& x = a[i];
+            const T& y = b[j];
+            if (x.id == y.id) {
+                if (same(x, y)) out.to[i] = static_cast<std::uint32_t>(j);
+                else if (!fresh(j)) return false;
+                ++i, ++j;
+                continue;
+            }
+            std::size_t d = 1;
+            while (d <= LOOK_AHEAD && i + d < a1 && a[i + d].id != y.id) ++d;
+            if (d <= LOOK_AHEAD && i + d < a1) {  // old values gone
+                i += d;
+                continue;
+            }
+            d = 1;
+            while (d <= LOOK_AHEAD && j + d < b1 && b[j + d].id != x.id) ++d;
+            if (d <= LOOK_AHEAD && j + d < b1) {  // new values inserted
+                for (std::size_t k = 0; k < d; ++k)
+                    if (!fresh(j + k)) return false;
+                j += d;
+                continue;
+            }
+            ++i;
+            if (!fresh(j++)) return false;
+        }
+        return true;
+    };
+    std::unordered_map<const void*, std::size_t> where;
+    where.reserve(a.chunk_count());
+    for (std::size_t k = 0; k < a.chunk_count(); ++k) where.emplace(a.chunk_id(k), k);
+    const auto old_start = [&](std::size_t k) { return k < a.chunk_count() ? a.chunk_start(k) : a.size(); };
+    std::size_t ka = 0, next_b = 0;  // the first old chunk and new position not yet matched
+    for (std::size_t kb = 0; kb < b.chunk_count(); ++kb) {
+        const auto it = where.find(b.chunk_id(kb));
+        if (it == where.end() || it->second < ka) continue;
+        const std::size_t ja = it->second;
+        if (!gap(old_start(ka), a.chunk_start(ja), next_b, b.chunk_start(kb))) return false;
+        const std::size_t from = a.chunk_start(ja), to = b.chunk_start(kb), n = b.chunk_size(kb);
+        for (std::size_t i = 0; i < n; ++i) out.to[from + i] = static_cast<std::uint32_t>(to + i);
+        ka = ja + 1;
+        next_b = to + n;
+    }
+    return gap(old_start(ka), a.size(), next_b, b.size());
+}
+
+// New position to old, from an alignment.
+std::vector<std::uint32_t> inverse(const Alignment& al, std::size_t count) {
+    std::vector<std::uint32_t> from(count, GONE);
+    for (std::size_t q = 0; q < al.to.size(); ++q)
+        if (al.to[q] != GONE) from[al.to[q]] = static_cast<std::uint32_t>(q);
+    return from;
+}
+
+// The entries moved to their new positions; fresh ones made by `make`.
+template <class Entry, class Make>
+std::vector<Entry> moved(std::vector<Entry>& old, const std::vector<std::uint32_t>& from, Make make) {
+    std::vector<Entry> out;
+    out.reserve(from.size());
+    for (std::size_t p = 0; p < from.size(); ++p) {
+        if (from[p] != GONE) out.push_back(std::move(old[from[p]]));
+        else out.push_back(make(p));
+    }
+    return out;
+}
+
+// Brings the scene up to date after nodes or connectors were inserted,
+// removed or changed anywhere: the entries of the values both documents
+// share move to their new positions, the rest are built, with the
+// connectors whose ends may now be found elsewhere. Fails, changing
+// nothing, when most of the document is new.
+bool apply_shifted(CanvasScene& scene, const Doc& doc) {
+    const Doc& old = scene.doc;  // read only: writing would copy its chunks
+    const std::size_t node_count = doc.nodes.size(), edge_count = doc.edges.size();
+    const std::size_t budget = (node_count + edge_count) / 8 + 64;
+    Alignment na, ea;
+    if (!align(old.nodes, doc.nodes, budget, na) || !align(old.edges, doc.edges, budget - na.fresh.size(), ea))
+        return false;
+
+    // Connectors, by old position, whose ends may now be found at another
+    // node: those at nodes that went, at the node that held a gained id
+    // first, and those without an end that a gained id may give one.
+    std::vector<std::uint32_t> touched;
+    const auto touch = [&](std::uint32_t j) { touched.push_back(j); };
+    for (std::size_t q = 0; q < na.to.size(); ++q)
+        if (na.to[q] == GONE) each_edge_at(scene, q, touch);
+    std::vector<Id> gained;
+    for (std::uint32_t p : na.fresh) gained.push_back(doc.nodes[p].id);
+    std::sort(gained.begin(), gained.end());
+    gained.erase(std::unique(gained.begin(), gained.end()), gained.end());
+    for (Id id : gained)
+        if (const auto q = scene.index.find(id)) each_edge_at(scene, *q, touch);
+    const auto has = [&](Id id) { return std::binary_search(gained.begin(), gained.end(), id); };
+    for (std::uint32_t j : scene.unrouted)
+        if (j < old.edges.size() && (has(old.edges[j].from) || has(old.edges[j].to))) touched.push_back(j);
+
+    std::vector<std::uint32_t> dirty = ea.fresh;
+    for (std::uint32_t j : touched)
+        if (j < ea.to.size() && ea.to[j] != GONE) dirty.push_back(ea.to[j]);
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+
+    bool lowered = false;
+    for (std::size_t j = 0; j < ea.to.size(); ++j)
+        if (ea.to[j] == GONE) lowered = lowered || holds_a_maximum(scene, reach_of(scene.edges[j], old.edges[j].style));
+
+    // The connectors at each node, renumbered.
+    const std::vector<std::uint32_t> node_from = inverse(na, node_count);
+    const auto edge_to = [&](std::uint32_t j) { return j < ea.to.size() ? ea.to[j] : GONE; };
+    std::vector<std::uint32_t> start(node_count + 1, 0), of;
+    of.reserve(scene.edge_of.size());
+    for (std::size_t p = 0; p < node_count; ++p) {
+        if (const std::uint32_t q = node_from[p]; q != GONE)
+            for (std::uint32_t k = scene.edge_start[q]; k < scene.edge_start[q + 1]; ++k)
+                if (const std::uint32_t j = edge_to(scene.edge_of[k]); j != GONE) of.push_back(j);
+        start[p + 1] = static_cast<std::uint32_t>(of.size());
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> extra;
+    for (const auto& [q, j] : scene.edge_extra)
+        if (q < na.to.size() && na.to[q] != GONE && edge_to(j) != GONE) extra.emplace_back(na.to[q], edge_to(j));
+    std::vector<std::uint32_t> unrouted;
+    for (std::uint32_t j : scene.unrouted)
+        if (edge_to(j) != GONE) unrouted.push_back(edge_to(j));
+    scene.edge_start = std::move(start);
+    scene.edge_of = std::move(of);
+    scene.edge_extra = std::move(extra);
+    scene.unrouted = std::move(unrouted);
+
+    scene.nodes = moved(scene.nodes, node_from, [&](std::size_t p) { return build_node(doc.nodes[p]); });
+    scene.node_grid.renumber(na.to, node_count);
+    for (std::uint32_t p : na.fresh) scene.node_grid.place(p, node_box(doc.nodes[p]));
+    scene.edges = moved(scene.edges, inverse(ea, edge_count), [](std::size_t) { return SceneEdge{}; });
+    scene.edge_grid.renumber(ea.to, edge_count);
+    scene.index = NodeIndex(doc.nodes);
+    scene.edge_index.reset();
+    scene.doc = doc;
+
+    for (std::uint32_t j : dirty) {
+        const Edge& e = doc.edges[j];
+        SceneEdge& s = scene.edges[j];
+        const Reach was = reach_of(s, e.style);  // a fresh entry reaches nowhere
+        s = build_edge(doc, scene.index, e);
+        if (const auto box = edge_box(s, e.style)) scene.edge_grid.place(j, *box);
+        else scene.edge_grid.remove(j);
+        if (!s.route) scene.unrouted.push_back(j);
+        const Reach now = reach_of(s, e.style);
+        if (holds_a_maximum(scene, was) && (now.width < was.width || now.arrow < was.arrow || now.font < was.font))
+            lowered = true;
+        grow_reach(scene, now);
+        add_edge_ends(scene, j);
+    }
+    if (lowered) recompute_reach(scene);
+    if (scene.edge_extra.size() > 4096 + edge_count / 16) index_edge_ends(scene);
+    auto& u = scene.unrouted;
+    std::sort(u.begin(), u.end());
+    u.erase(std::unique(u.begin(), u.end()), u.end());
+    std::erase_if(u, [&](std::uint32_t j) { return scene.edges[j].route.has_value(); });
+    return true;
 }
 
 bool same_points(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
@@ -613,8 +809,11 @@ bool update_scene(CanvasScene& scene, const Doc& doc) {
         if (c.rechunked) scene.doc = doc;
         return false;
     }
-    if (c.whole) rebuild(scene, doc);
-    else apply(scene, doc, c);
+    if (c.whole) {
+        if (c.rules || !apply_shifted(scene, doc)) rebuild(scene, doc);
+    } else {
+        apply(scene, doc, c);
+    }
     check(scene, doc);
     return true;
 }

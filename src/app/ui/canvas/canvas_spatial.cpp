@@ -227,6 +227,19 @@ void SpatialGrid::resize(std::size_t count) {
     slots_.resize(count);
 }
 
+void SpatialGrid::renumber(const std::vector<std::uint32_t>& to, std::size_t count) {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+        if (i >= to.size() || to[i] == NONE) remove(i);
+    std::vector<Slot> slots(count);
+    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].level != ABSENT) slots[to[i]] = slots_[i];
+    slots_ = std::move(slots);
+    // Entries on the free list may name a removed item; they are never read.
+    for (Entry& e : entries_)
+        if (e.item < to.size() && to[e.item] != NONE) e.item = to[e.item];
+    for (std::uint32_t& item : always_) item = to[item];
+}
+
 std::optional<Rect> SpatialGrid::box(std::uint32_t item) const {
     if (item >= slots_.size() || slots_[item].level == ABSENT) return std::nullopt;
     return slots_[item].box;
