@@ -153,7 +153,7 @@ void BM_BuildScene(benchmark::State& state) {
     const Doc doc = grid_doc(static_cast<int>(state.range(0)), false);
     for (auto _ : state) {
         CanvasScene scene = build_scene(doc);
-        benchmark::DoNotOptimize(scene.nodes.data());
+        benchmark::DoNotOptimize(scene.nodes.size());
         state.PauseTiming();
         { CanvasScene gone = std::move(scene); }
         state.ResumeTiming();

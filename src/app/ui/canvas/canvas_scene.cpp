@@ -507,8 +507,20 @@ constexpr std::uint32_t GONE = SpatialGrid::NONE;
 // compared bit for bit and matched by id a few places ahead, as inserts
 // and erases leave them.
 struct Alignment {
+    struct Run {
+        std::size_t from, to, count;  // old [from, from + count) is new [to, to + count)
+    };
+    std::vector<Run> runs;             // ascending
     std::vector<std::uint32_t> to;     // per old position: its new one, or GONE
     std::vector<std::uint32_t> fresh;  // new positions no old value maps to, ascending
+
+    void keep(std::size_t from, std::size_t to_at, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) to[from + i] = static_cast<std::uint32_t>(to_at + i);
+        if (!runs.empty() && runs.back().from + runs.back().count == from && runs.back().to + runs.back().count == to_at)
+            runs.back().count += count;
+        else
+            runs.push_back({from, to_at, count});
+    }
 };
 
 // How far past a differing element an equal id is looked for.
@@ -517,6 +529,7 @@ constexpr std::size_t LOOK_AHEAD = 4;
 // Fails once more than `budget` new values are fresh.
 template <class T>
 bool align(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Alignment& out) {
+    out.runs.clear();
     out.to.assign(a.size(), GONE);
     out.fresh.clear();
     const auto fresh = [&](std::size_t j) {
@@ -533,7 +546,7 @@ bool align(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t bud
             const T& x = a[i];
             const T& y = b[j];
             if (x.id == y.id) {
-                if (same(x, y)) out.to[i] = static_cast<std::uint32_t>(j);
+                if (same(x, y)) out.keep(i, j, 1);
                 else if (!fresh(j)) return false;
                 ++i, ++j;
                 continue;
@@ -567,33 +580,67 @@ bool align(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t bud
         if (it == where.end() || it->second < ka) continue;
         const std::size_t ja = it->second;
         if (!gap(old_start(ka), a.chunk_start(ja), next_b, b.chunk_start(kb))) return false;
-        const std::size_t from = a.chunk_start(ja), to = b.chunk_start(kb), n = b.chunk_size(kb);
-        for (std::size_t i = 0; i < n; ++i) out.to[from + i] = static_cast<std::uint32_t>(to + i);
+        out.keep(a.chunk_start(ja), b.chunk_start(kb), b.chunk_size(kb));
         ka = ja + 1;
-        next_b = to + n;
+        next_b = b.chunk_start(kb) + b.chunk_size(kb);
     }
     return gap(old_start(ka), a.size(), next_b, b.size());
 }
 
-// New position to old, from an alignment.
-std::vector<std::uint32_t> inverse(const Alignment& al, std::size_t count) {
-    std::vector<std::uint32_t> from(count, GONE);
-    for (std::size_t q = 0; q < al.to.size(); ++q)
-        if (al.to[q] != GONE) from[al.to[q]] = static_cast<std::uint32_t>(q);
-    return from;
+// Calls f(old_from, old_end, new_from, new_end) for every stretch between
+// the runs, which the old list lost and the new one gained.
+template <class F>
+void each_gap(const Alignment& al, std::size_t old_size, std::size_t new_size, F&& f) {
+    std::size_t a = 0, b = 0;
+    for (const Alignment::Run& r : al.runs) {
+        if (a < r.from || b < r.to) f(a, r.from, b, r.to);
+        a = r.from + r.count;
+        b = r.to + r.count;
+    }
+    if (a < old_size || b < new_size) f(a, old_size, b, new_size);
 }
 
-// The entries moved to their new positions; fresh ones made by `make`.
+// Moves the entries of the shared values to their new positions, making
+// the others with `make(new position)`. A few stretches are cut out and
+// put in where they lie; many rebuild the list.
 template <class Entry, class Make>
-std::vector<Entry> moved(std::vector<Entry>& old, const std::vector<std::uint32_t>& from, Make make) {
-    std::vector<Entry> out;
-    out.reserve(from.size());
-    for (std::size_t p = 0; p < from.size(); ++p) {
-        if (from[p] != GONE) out.push_back(std::move(old[from[p]]));
-        else out.push_back(make(p));
+void move_entries(ChunkedVector<Entry>& v, const Alignment& al, std::size_t count, Make make) {
+    struct Gap {
+        std::size_t a0, a1, b0, b1;
+    };
+    std::vector<Gap> gaps;
+    std::size_t work = 0;
+    each_gap(al, v.size(), count, [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1) {
+        gaps.push_back({a0, a1, b0, b1});
+        work += (a1 - a0) + (b1 - b0);
+    });
+    if (gaps.size() <= 16 && work <= 512) {
+        // From the back, so that the old positions before a stretch hold.
+        for (auto g = gaps.rbegin(); g != gaps.rend(); ++g) {
+            const auto at = static_cast<std::ptrdiff_t>(g->a0);
+            v.erase(v.begin() + at, v.begin() + static_cast<std::ptrdiff_t>(g->a1));
+            for (std::size_t p = g->b0; p < g->b1; ++p)
+                v.insert(v.begin() + at + static_cast<std::ptrdiff_t>(p - g->b0), make(p));
+        }
+        return;
     }
-    return out;
+    ChunkedVector<Entry> out;
+    out.reserve(count);
+    std::size_t p = 0;
+    for (const Alignment::Run& r : al.runs) {
+        for (; p < r.to; ++p) out.push_back(make(p));
+        for (std::size_t i = 0; i < r.count; ++i, ++p) out.push_back(std::move(v[r.from + i]));
+    }
+    for (; p < count; ++p) out.push_back(make(p));
+    v = std::move(out);
 }
+
+// Scratch lists kept between updates, so that large ones are not asked of
+// the system every time.
+struct ShiftScratch {
+    Alignment nodes, edges;
+    std::vector<std::uint32_t> start, of;
+};
 
 // Brings the scene up to date after nodes or connectors were inserted,
 // removed or changed anywhere: the entries of the values both documents
@@ -601,10 +648,12 @@ std::vector<Entry> moved(std::vector<Entry>& old, const std::vector<std::uint32_
 // connectors whose ends may now be found elsewhere. Fails, changing
 // nothing, when most of the document is new.
 bool apply_shifted(CanvasScene& scene, const Doc& doc) {
+    static thread_local ShiftScratch scratch;
     const Doc& old = scene.doc;  // read only: writing would copy its chunks
     const std::size_t node_count = doc.nodes.size(), edge_count = doc.edges.size();
     const std::size_t budget = (node_count + edge_count) / 8 + 64;
-    Alignment na, ea;
+    Alignment& na = scratch.nodes;
+    Alignment& ea = scratch.edges;
     if (!align(old.nodes, doc.nodes, budget, na) || !align(old.edges, doc.edges, budget - na.fresh.size(), ea))
         return false;
 
@@ -613,8 +662,9 @@ bool apply_shifted(CanvasScene& scene, const Doc& doc) {
     // first, and those without an end that a gained id may give one.
     std::vector<std::uint32_t> touched;
     const auto touch = [&](std::uint32_t j) { touched.push_back(j); };
-    for (std::size_t q = 0; q < na.to.size(); ++q)
-        if (na.to[q] == GONE) each_edge_at(scene, q, touch);
+    each_gap(na, old.nodes.size(), node_count, [&](std::size_t a0, std::size_t a1, std::size_t, std::size_t) {
+        for (std::size_t q = a0; q < a1; ++q) each_edge_at(scene, q, touch);
+    });
     std::vector<Id> gained;
     for (std::uint32_t p : na.fresh) gained.push_back(doc.nodes[p].id);
     std::sort(gained.begin(), gained.end());
@@ -625,42 +675,53 @@ bool apply_shifted(CanvasScene& scene, const Doc& doc) {
     for (std::uint32_t j : scene.unrouted)
         if (j < old.edges.size() && (has(old.edges[j].from) || has(old.edges[j].to))) touched.push_back(j);
 
+    const auto edge_to = [&](std::uint32_t j) { return j < ea.to.size() ? ea.to[j] : GONE; };
     std::vector<std::uint32_t> dirty = ea.fresh;
     for (std::uint32_t j : touched)
-        if (j < ea.to.size() && ea.to[j] != GONE) dirty.push_back(ea.to[j]);
+        if (edge_to(j) != GONE) dirty.push_back(edge_to(j));
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
 
     bool lowered = false;
-    for (std::size_t j = 0; j < ea.to.size(); ++j)
-        if (ea.to[j] == GONE) lowered = lowered || holds_a_maximum(scene, reach_of(scene.edges[j], old.edges[j].style));
+    each_gap(ea, old.edges.size(), edge_count, [&](std::size_t a0, std::size_t a1, std::size_t, std::size_t) {
+        for (std::size_t j = a0; j < a1 && !lowered; ++j)
+            lowered = holds_a_maximum(scene, reach_of(scene.edges[j], old.edges[j].style));
+    });
 
-    // The connectors at each node, renumbered.
-    const std::vector<std::uint32_t> node_from = inverse(na, node_count);
-    const auto edge_to = [&](std::uint32_t j) { return j < ea.to.size() ? ea.to[j] : GONE; };
-    std::vector<std::uint32_t> start(node_count + 1, 0), of;
-    of.reserve(scene.edge_of.size());
-    for (std::size_t p = 0; p < node_count; ++p) {
-        if (const std::uint32_t q = node_from[p]; q != GONE)
-            for (std::uint32_t k = scene.edge_start[q]; k < scene.edge_start[q + 1]; ++k)
-                if (const std::uint32_t j = edge_to(scene.edge_of[k]); j != GONE) of.push_back(j);
-        start[p + 1] = static_cast<std::uint32_t>(of.size());
+    // The connectors at each node, renumbered; a new node has none yet.
+    std::vector<std::uint32_t>& start = scratch.start;
+    std::vector<std::uint32_t>& of = scratch.of;
+    start.resize(node_count + 1);
+    of.clear();
+    start[0] = 0;
+    std::size_t p = 0;
+    const auto copy_ends = [&](std::size_t q) {
+        for (std::uint32_t k = scene.edge_start[q]; k < scene.edge_start[q + 1]; ++k)
+            if (const std::uint32_t j = edge_to(scene.edge_of[k]); j != GONE) of.push_back(j);
+    };
+    for (const Alignment::Run& r : na.runs) {
+        for (; p < r.to; ++p) start[p + 1] = static_cast<std::uint32_t>(of.size());
+        for (std::size_t i = 0; i < r.count; ++i, ++p) {
+            copy_ends(r.from + i);
+            start[p + 1] = static_cast<std::uint32_t>(of.size());
+        }
     }
+    for (; p < node_count; ++p) start[p + 1] = static_cast<std::uint32_t>(of.size());
+    std::swap(scene.edge_start, start);
+    std::swap(scene.edge_of, of);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> extra;
     for (const auto& [q, j] : scene.edge_extra)
         if (q < na.to.size() && na.to[q] != GONE && edge_to(j) != GONE) extra.emplace_back(na.to[q], edge_to(j));
+    scene.edge_extra = std::move(extra);
     std::vector<std::uint32_t> unrouted;
     for (std::uint32_t j : scene.unrouted)
         if (edge_to(j) != GONE) unrouted.push_back(edge_to(j));
-    scene.edge_start = std::move(start);
-    scene.edge_of = std::move(of);
-    scene.edge_extra = std::move(extra);
     scene.unrouted = std::move(unrouted);
 
-    scene.nodes = moved(scene.nodes, node_from, [&](std::size_t p) { return build_node(doc.nodes[p]); });
+    move_entries(scene.nodes, na, node_count, [&](std::size_t at) { return build_node(doc.nodes[at]); });
     scene.node_grid.renumber(na.to, node_count);
-    for (std::uint32_t p : na.fresh) scene.node_grid.place(p, node_box(doc.nodes[p]));
-    scene.edges = moved(scene.edges, inverse(ea, edge_count), [](std::size_t) { return SceneEdge{}; });
+    for (std::uint32_t at : na.fresh) scene.node_grid.place(at, node_box(doc.nodes[at]));
+    move_entries(scene.edges, ea, edge_count, [](std::size_t) { return SceneEdge{}; });
     scene.edge_grid.renumber(ea.to, edge_count);
     scene.index = NodeIndex(doc.nodes);
     scene.edge_index.reset();

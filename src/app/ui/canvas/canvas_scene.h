@@ -7,10 +7,13 @@
 // same identity hold the same values, so only changed chunks are compared,
 // element by element and bit for bit (a changed sign of zero or a NaN
 // counts too). Changed, added and removed nodes and connectors are rebuilt
-// with the connectors that end at them; changes that shift nodes or change
-// their ids rebuild the whole scene, reusing what did not change at its
-// position. Every value equals
-// what the geometry functions give for the document as it is.
+// with the connectors that end at them. When nodes or connectors shift
+// (inserted or removed in the middle), the old and new lists are aligned by
+// chunk identity and id: the entries of what both share move to their new
+// positions, the rest is built. Changes to the routing rules or to most of
+// the document rebuild the whole scene, reusing what did not change at its
+// position. Every value equals what the geometry functions give for the
+// document as it is.
 
 #include <array>
 #include <cstdint>
@@ -64,8 +67,10 @@ struct SceneEdge {
 struct CanvasScene {
     Doc doc;  // the document everything below was built from
     NodeIndex index;
-    std::vector<SceneNode> nodes;  // parallel to doc.nodes
-    std::vector<SceneEdge> edges;  // parallel to doc.edges
+    // Parallel to doc.nodes and doc.edges, in chunks so that an insert or
+    // an erase in the middle moves no more than a chunk of entries.
+    ChunkedVector<SceneNode> nodes;
+    ChunkedVector<SceneEdge> edges;
     bool built = false;
 
     // Where nodes (their boxes) and connectors (route bounds with the label
