@@ -145,6 +145,37 @@ TEST(SpatialGrid, QueriesFindWhatBruteForceFindsThroughPlacesAndRemovals) {
     }
 }
 
+// Renumbering keeps every kept item's box under its new number, drops the
+// others and leaves the new numbers absent, as inserting and removing items
+// in the middle of a list does.
+TEST(SpatialGrid, RenumberingFollowsInsertsAndRemovals) {
+    RandomBoxes r(11);
+    std::vector<std::optional<Rect>> boxes;
+    for (int i = 0; i < 2000; ++i) boxes.push_back(r.pick(10) == 0 ? std::nullopt : std::optional<Rect>(r.box()));
+    SpatialGrid grid(boxes);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::uint32_t> to(boxes.size(), SpatialGrid::NONE);
+        std::vector<std::optional<Rect>> next;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const int what = r.pick(round % 3 == 0 ? 3 : 200);
+            if (what == 1) continue;  // removed
+            if (what == 2) next.emplace_back();  // one inserted before it
+            to[i] = static_cast<std::uint32_t>(next.size());
+            next.push_back(boxes[i]);
+        }
+        for (int k = r.pick(3); k > 0; --k) next.emplace_back();
+        grid.renumber(to, next.size());
+        boxes = next;
+        expect_queries_cover(grid, boxes, r, 40);
+        for (std::uint32_t i = 0; i < boxes.size(); i += 7)
+            if (!boxes[i]) {
+                boxes[i] = r.box();
+                grid.place(i, *boxes[i]);
+            }
+        expect_queries_cover(grid, boxes, r, 40);
+    }
+}
+
 TEST(SpatialGrid, StartsEmptyAndGrowsByPlacing) {
     SpatialGrid grid;
     EXPECT_EQ(grid.query({{0, 0}, {10, 10}}), std::vector<std::uint32_t>{});
