@@ -191,7 +191,8 @@ struct EditBench {
     }
 };
 
-void edit_then_frame(benchmark::State& state, Edit e, Step step) {
+// `frame` false times the command alone (the frame after it is not timed).
+void edit_then_frame(benchmark::State& state, Edit e, Step step, bool frame = true) {
     EditBench b(static_cast<int>(state.range(0)));
     const auto untimed = [&](auto f) {
         state.PauseTiming();
@@ -211,7 +212,13 @@ void edit_then_frame(benchmark::State& state, Edit e, Step step) {
         case Step::Undo: untimed([&] { b.edit(e); }); undo_redo(b.app, true); break;
         case Step::Redo: undo_redo(b.app, false); break;
         }
-        b.h.frame(b.app);
+        if (frame) {
+            b.h.frame(b.app);
+        } else {
+            state.PauseTiming();
+            b.h.frame(b.app);
+            state.ResumeTiming();
+        }
         switch (step) {
         case Step::Do: untimed([&] { undo_redo(b.app, true); }); break;
         case Step::Undo: break;
@@ -227,6 +234,10 @@ void BM_RedoAddThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Add, St
 void BM_DeleteOneThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Do); }
 void BM_UndoDeleteThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Undo); }
 void BM_RedoDeleteThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Redo); }
+void BM_AddOneAlone(benchmark::State& s) { edit_then_frame(s, Edit::Add, Step::Do, false); }
+void BM_UndoAddAlone(benchmark::State& s) { edit_then_frame(s, Edit::Add, Step::Undo, false); }
+void BM_DeleteOneAlone(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Do, false); }
+void BM_UndoDeleteAlone(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Undo, false); }
 void BM_DeleteHalfThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::DeleteHalf, Step::Do); }
 void BM_UndoDeleteHalfThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::DeleteHalf, Step::Undo); }
 
@@ -236,6 +247,10 @@ BENCHMARK(BM_RedoAddThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(BM_DeleteOneThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoDeleteThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedoDeleteThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoAddAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteOneAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeleteAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteHalfThenFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoDeleteHalfThenFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -141,22 +141,41 @@ Reach reach_of(const SceneEdge& s, const EdgeStyle& st) {
     return r;
 }
 
-void grow_reach(CanvasScene& scene, const Reach& r) {
-    scene.max_edge_width = std::max(scene.max_edge_width, r.width);
-    scene.max_arrow_reach = std::max(scene.max_arrow_reach, r.arrow);
-    scene.max_label_font = std::max(scene.max_label_font, r.font);
+void grow_one(float& max, std::size_t& count, float v) {
+    if (v > max) {
+        max = v;
+        count = 1;
+    } else if (v > 0.0f && v == max) {
+        ++count;
+    }
 }
 
-// Whether dropping this reach may lower a maximum.
-bool holds_a_maximum(const CanvasScene& scene, const Reach& r) {
-    return (r.width > 0.0f && r.width >= scene.max_edge_width) || (r.arrow > 0.0f && r.arrow >= scene.max_arrow_reach) ||
-           (r.font > 0.0f && r.font >= scene.max_label_font);
+void grow_reach(CanvasScene& scene, const Reach& r) {
+    grow_one(scene.max_edge_width, scene.at_max_width, r.width);
+    grow_one(scene.max_arrow_reach, scene.at_max_arrow, r.arrow);
+    grow_one(scene.max_label_font, scene.at_max_font, r.font);
+}
+
+bool drop_one(float max, std::size_t& count, float v) {
+    if (!(v > 0.0f) || v != max) return false;
+    return count == 0 || --count == 0;
+}
+
+// Takes out the reach of an entry that goes or changes (grow the new one
+// first); whether a maximum may now be lower.
+bool drop_reach(CanvasScene& scene, const Reach& r) {
+    const bool width = drop_one(scene.max_edge_width, scene.at_max_width, r.width);
+    const bool arrow = drop_one(scene.max_arrow_reach, scene.at_max_arrow, r.arrow);
+    const bool font = drop_one(scene.max_label_font, scene.at_max_font, r.font);
+    return width || arrow || font;
 }
 
 void recompute_reach(CanvasScene& scene) {
     scene.max_edge_width = scene.max_arrow_reach = scene.max_label_font = 0.0f;
+    scene.at_max_width = scene.at_max_arrow = scene.at_max_font = 0;
     const Doc& doc = scene.doc;
-    for (std::size_t i = 0; i < scene.edges.size(); ++i) grow_reach(scene, reach_of(scene.edges[i], doc.edges[i].style));
+    auto e = doc.edges.begin();
+    for (const SceneEdge& s : scene.edges) grow_reach(scene, reach_of(s, (e++)->style));
 }
 
 // Both end positions of a connector that routes.
@@ -458,7 +477,7 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
 
     bool lowered = false;
     for (std::size_t j = doc.edges.size(); j < old_edges; ++j)
-        lowered = lowered || holds_a_maximum(scene, reach_of(scene.edges[j], old.edges[j].style));
+        lowered = drop_reach(scene, reach_of(scene.edges[j], old.edges[j].style)) || lowered;
     std::vector<Reach> before;
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
@@ -480,9 +499,8 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
         if (!s.route) scene.unrouted.push_back(j);
         const Reach now = reach_of(s, e.style);
         const Reach& was = before[k];
-        if (holds_a_maximum(scene, was) && (now.width < was.width || now.arrow < was.arrow || now.font < was.font))
-            lowered = true;
         grow_reach(scene, now);
+        lowered = drop_reach(scene, was) || lowered;
     }
     if (lowered) recompute_reach(scene);
 
@@ -656,6 +674,10 @@ bool apply_shifted(CanvasScene& scene, const Doc& doc) {
     Alignment& ea = scratch.edges;
     if (!align(old.nodes, doc.nodes, budget, na) || !align(old.edges, doc.edges, budget - na.fresh.size(), ea))
         return false;
+    // Past this many removed too, building the scene afresh on several
+    // threads costs less.
+    const std::size_t kept = node_count - na.fresh.size() + edge_count - ea.fresh.size();
+    if (old.nodes.size() + old.edges.size() - kept + na.fresh.size() + ea.fresh.size() > budget) return false;
 
     // Connectors, by old position, whose ends may now be found at another
     // node: those at nodes that went, at the node that held a gained id
@@ -684,8 +706,8 @@ bool apply_shifted(CanvasScene& scene, const Doc& doc) {
 
     bool lowered = false;
     each_gap(ea, old.edges.size(), edge_count, [&](std::size_t a0, std::size_t a1, std::size_t, std::size_t) {
-        for (std::size_t j = a0; j < a1 && !lowered; ++j)
-            lowered = holds_a_maximum(scene, reach_of(scene.edges[j], old.edges[j].style));
+        for (std::size_t j = a0; j < a1; ++j)
+            lowered = drop_reach(scene, reach_of(scene.edges[j], old.edges[j].style)) || lowered;
     });
 
     // The connectors at each node, renumbered; a new node has none yet.
@@ -736,9 +758,8 @@ bool apply_shifted(CanvasScene& scene, const Doc& doc) {
         else scene.edge_grid.remove(j);
         if (!s.route) scene.unrouted.push_back(j);
         const Reach now = reach_of(s, e.style);
-        if (holds_a_maximum(scene, was) && (now.width < was.width || now.arrow < was.arrow || now.font < was.font))
-            lowered = true;
         grow_reach(scene, now);
+        lowered = drop_reach(scene, was) || lowered;
         add_edge_ends(scene, j);
     }
     if (lowered) recompute_reach(scene);

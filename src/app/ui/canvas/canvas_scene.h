@@ -80,6 +80,9 @@ struct CanvasScene {
     float max_edge_width = 0.0f;
     float max_arrow_reach = 0.0f;  // 1.1 × arrowhead length
     float max_label_font = 0.0f;
+    // How many connectors reach each maximum, so that removing one of them
+    // looks at all connectors only when it was the last.
+    std::size_t at_max_width = 0, at_max_arrow = 0, at_max_font = 0;
 
     // The connectors routed between found nodes, by the position of each
     // end node: edge_of[edge_start[i] .. edge_start[i + 1]) for node i, and
