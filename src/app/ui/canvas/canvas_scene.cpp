@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <unordered_map>
 
 #include "app/ui/canvas/paint_cache.h"
@@ -50,6 +51,16 @@ bool same(const Node& a, const Node& b) {
 
 bool same(const Edge& a, const Edge& b) {
     return a.id == b.id && a.from == b.from && a.to == b.to && a.label == b.label && same(a.style, b.style);
+}
+
+// The id index of a node list, built from its ids in one contiguous list:
+// walking the chunks once costs less than looking up every position twice.
+NodeIndex index_of(const NodeList& nodes) {
+    static thread_local std::vector<Id> ids;
+    ids.clear();
+    ids.reserve(nodes.size());
+    for (const Node& n : nodes) ids.push_back(n.id);
+    return NodeIndex(std::span<const Id>(ids));
 }
 
 SceneNode build_node(const Node& n) {
@@ -284,7 +295,7 @@ void rebuild(CanvasScene& scene, const Doc& doc) {
     const Doc& was = scene.doc;  // read only: writing would copy its chunks
     CanvasScene next;
     next.doc = doc;
-    next.index = NodeIndex(doc.nodes);
+    next.index = index_of(doc.nodes);
     const std::size_t node_count = doc.nodes.size(), edge_count = doc.edges.size();
     const std::size_t node_stretches = (node_count + STRETCH - 1) / STRETCH;
     const std::size_t edge_stretches = (edge_count + STRETCH - 1) / STRETCH;
@@ -433,7 +444,7 @@ void resize_nodes(CanvasScene& scene, const Doc& doc, std::vector<std::uint32_t>
             rewired.push_back(j);
         }
     }
-    scene.index = NodeIndex(doc.nodes);
+    scene.index = index_of(doc.nodes);
     scene.nodes.resize(std::min(was, now));
     scene.node_grid.resize(now);
     for (std::size_t p = was; p < now; ++p) {
@@ -745,7 +756,7 @@ bool apply_shifted(CanvasScene& scene, const Doc& doc) {
     for (std::uint32_t at : na.fresh) scene.node_grid.place(at, node_box(doc.nodes[at]));
     move_entries(scene.edges, ea, edge_count, [](std::size_t) { return SceneEdge{}; });
     scene.edge_grid.renumber(ea.to, edge_count);
-    scene.index = NodeIndex(doc.nodes);
+    scene.index = index_of(doc.nodes);
     scene.edge_index.reset();
     scene.doc = doc;
 
