@@ -392,13 +392,21 @@ private:
 
     // Gathers the chunks that replace a stretch of the list, merging a chunk
     // with fewer than MIN_FILL values into the one before it (or splitting
-    // the two evenly when they hold more than a chunk). Chunks it does not
-    // merge stay as they are, shared.
+    // the two evenly when they hold more than a chunk), and new chunks into
+    // a new one before them while they fit. Chunks it does not merge stay as
+    // they are, shared.
     struct Builder {
         std::vector<std::shared_ptr<Chunk>> out;
 
         void add(std::shared_ptr<Chunk> c) {
             if (c->items.empty()) return;
+            // New chunks fill up one another, as appending would.
+            if (!out.empty() && out.back().use_count() == 1 && c.use_count() == 1 &&
+                out.back()->items.size() + c->items.size() <= CHUNK_SIZE) {
+                std::vector<T>& items = out.back()->items;
+                items.insert(items.end(), std::make_move_iterator(c->items.begin()), std::make_move_iterator(c->items.end()));
+                return;
+            }
             if (out.empty() || (out.back()->items.size() >= MIN_FILL && c->items.size() >= MIN_FILL)) {
                 out.push_back(std::move(c));
                 return;
