@@ -53,14 +53,13 @@ bool same(const Edge& a, const Edge& b) {
     return a.id == b.id && a.from == b.from && a.to == b.to && a.label == b.label && same(a.style, b.style);
 }
 
-// The id index of a node list, built from its ids in one contiguous list:
-// walking the chunks once costs less than looking up every position twice.
-NodeIndex index_of(const NodeList& nodes) {
-    static thread_local std::vector<Id> ids;
-    ids.clear();
-    ids.reserve(nodes.size());
-    for (const Node& n : nodes) ids.push_back(n.id);
-    return NodeIndex(std::span<const Id>(ids));
+// The node ids and the index built from them: a contiguous list of ids
+// is quicker to index, and to renumber, than the nodes.
+void index_nodes(CanvasScene& scene, const NodeList& nodes) {
+    scene.node_ids.clear();
+    scene.node_ids.reserve(nodes.size());
+    for (const Node& n : nodes) scene.node_ids.push_back(n.id);
+    scene.index = NodeIndex(std::span<const Id>(scene.node_ids));
 }
 
 SceneNode build_node(const Node& n) {
@@ -295,7 +294,7 @@ void rebuild(CanvasScene& scene, const Doc& doc) {
     const Doc& was = scene.doc;  // read only: writing would copy its chunks
     CanvasScene next;
     next.doc = doc;
-    next.index = index_of(doc.nodes);
+    index_nodes(next, doc.nodes);
     const std::size_t node_count = doc.nodes.size(), edge_count = doc.edges.size();
     const std::size_t node_stretches = (node_count + STRETCH - 1) / STRETCH;
     const std::size_t edge_stretches = (edge_count + STRETCH - 1) / STRETCH;
@@ -444,7 +443,9 @@ void resize_nodes(CanvasScene& scene, const Doc& doc, std::vector<std::uint32_t>
             rewired.push_back(j);
         }
     }
-    scene.index = index_of(doc.nodes);
+    scene.node_ids.resize(std::min(was, now));
+    for (std::size_t p = was; p < now; ++p) scene.node_ids.push_back(doc.nodes[p].id);
+    scene.index = NodeIndex(std::span<const Id>(scene.node_ids));
     scene.nodes.resize(std::min(was, now));
     scene.node_grid.resize(now);
     for (std::size_t p = was; p < now; ++p) {
@@ -669,6 +670,7 @@ void move_entries(ChunkedVector<Entry>& v, const Alignment& al, std::size_t coun
 struct ShiftScratch {
     Alignment nodes, edges;
     std::vector<std::uint32_t> start, of;
+    std::vector<Id> ids;
 };
 
 // Brings the scene up to date after nodes or connectors were inserted,
@@ -756,7 +758,19 @@ bool apply_shifted(CanvasScene& scene, const Doc& doc) {
     for (std::uint32_t at : na.fresh) scene.node_grid.place(at, node_box(doc.nodes[at]));
     move_entries(scene.edges, ea, edge_count, [](std::size_t) { return SceneEdge{}; });
     scene.edge_grid.renumber(ea.to, edge_count);
-    scene.index = index_of(doc.nodes);
+    std::vector<Id>& ids = scratch.ids;
+    ids.clear();
+    ids.reserve(node_count);
+    p = 0;
+    for (const Alignment::Run& r : na.runs) {
+        for (; p < r.to; ++p) ids.push_back(doc.nodes[p].id);
+        const auto from = scene.node_ids.begin() + static_cast<std::ptrdiff_t>(r.from);
+        ids.insert(ids.end(), from, from + static_cast<std::ptrdiff_t>(r.count));
+        p += r.count;
+    }
+    for (; p < node_count; ++p) ids.push_back(doc.nodes[p].id);
+    std::swap(scene.node_ids, ids);
+    scene.index = NodeIndex(std::span<const Id>(scene.node_ids));
     scene.edge_index.reset();
     scene.doc = doc;
 
@@ -851,7 +865,7 @@ bool same_bits(const Doc& a, const Doc& b) {
 
 bool same_scene(const CanvasScene& a, const CanvasScene& b) {
     if (a.built != b.built || !same_bits(a.doc, b.doc) || a.nodes.size() != b.nodes.size() ||
-        a.edges.size() != b.edges.size())
+        a.edges.size() != b.edges.size() || a.node_ids != b.node_ids)
         return false;
     for (std::size_t i = 0; i < a.nodes.size(); ++i) {
         const SceneNode& x = a.nodes[i];

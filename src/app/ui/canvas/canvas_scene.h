@@ -67,6 +67,7 @@ struct SceneEdge {
 struct CanvasScene {
     Doc doc;  // the document everything below was built from
     NodeIndex index;
+    std::vector<Id> node_ids;  // of doc.nodes, which the index is built from
     // Parallel to doc.nodes and doc.edges, in chunks so that an insert or
     // an erase in the middle moves no more than a chunk of entries.
     ChunkedVector<SceneNode> nodes;
