@@ -4,7 +4,8 @@
 // the fitted frame; plus the scene update alone after a move. Grid
 // documents of every shape with one connector per node, as in the frame
 // benchmark, on a 1280 × 800 canvas without a window or GL. And building a
-// scene from scratch.
+// scene from scratch, and the edits that add or remove elements in the
+// middle, each with the frame after it.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -13,7 +14,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/add_elements.h"
+#include "app/delete_elements.h"
 #include "app/ui/canvas/canvas_scene.h"
+#include "app/undo.h"
 #include "bench/headless_canvas.h"
 
 namespace corv {
@@ -149,13 +153,106 @@ void BM_BuildScene(benchmark::State& state) {
     const Doc doc = grid_doc(static_cast<int>(state.range(0)), false);
     for (auto _ : state) {
         CanvasScene scene = build_scene(doc);
-        benchmark::DoNotOptimize(scene.nodes.data());
+        benchmark::DoNotOptimize(scene.nodes.size());
         state.PauseTiming();
         { CanvasScene gone = std::move(scene); }
         state.ResumeTiming();
     }
 }
 
+// Structural edits with the frame after them, at zoom 1 over the middle of a
+// free diagram (automatic layout off): the node nearest the middle of the
+// view is the one added beside or deleted. Each iteration times the edit
+// (or its undo or redo) and one frame; putting the document back is not
+// timed.
+enum class Edit { Add, Delete, DeleteHalf };
+enum class Step { Do, Undo, Redo };
+
+struct EditBench {
+    Headless h;
+    AppState app;
+    Id anchor = 0;
+
+    EditBench(int count) : app(app_with(count, false, false)) {
+        app.doc.kind = DiagramKind::Free;
+        app.doc.auto_layout = false;
+        h.frame(app);
+        anchor = app.doc.nodes[node_in_view(app)].id;
+    }
+    void edit(Edit e) {
+        if (e == Edit::DeleteHalf) {
+            app.selection.clear();
+            for (std::size_t i = 0; i < app.doc.nodes.size(); i += 2) app.selection.push_back(app.doc.nodes[i].id);
+        } else {
+            app.selection = {anchor};
+        }
+        if (e == Edit::Add) add_elements(app, false, 1);
+        else delete_selection(app);
+    }
+};
+
+// `frame` false times the command alone (the frame after it is not timed).
+void edit_then_frame(benchmark::State& state, Edit e, Step step, bool frame = true) {
+    EditBench b(static_cast<int>(state.range(0)));
+    const auto untimed = [&](auto f) {
+        state.PauseTiming();
+        f();
+        b.h.frame(b.app);
+        state.ResumeTiming();
+    };
+    if (step == Step::Redo) {
+        b.edit(e);
+        b.h.frame(b.app);
+        undo_redo(b.app, true);
+        b.h.frame(b.app);
+    }
+    for (auto _ : state) {
+        switch (step) {
+        case Step::Do: b.edit(e); break;
+        case Step::Undo: untimed([&] { b.edit(e); }); undo_redo(b.app, true); break;
+        case Step::Redo: undo_redo(b.app, false); break;
+        }
+        if (frame) {
+            b.h.frame(b.app);
+        } else {
+            state.PauseTiming();
+            b.h.frame(b.app);
+            state.ResumeTiming();
+        }
+        switch (step) {
+        case Step::Do: untimed([&] { undo_redo(b.app, true); }); break;
+        case Step::Undo: break;
+        case Step::Redo: untimed([&] { undo_redo(b.app, true); }); break;
+        }
+    }
+    state.counters["nodes"] = static_cast<double>(b.app.doc.nodes.size());
+}
+
+void BM_AddOneThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Add, Step::Do); }
+void BM_UndoAddThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Add, Step::Undo); }
+void BM_RedoAddThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Add, Step::Redo); }
+void BM_DeleteOneThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Do); }
+void BM_UndoDeleteThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Undo); }
+void BM_RedoDeleteThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Redo); }
+void BM_AddOneAlone(benchmark::State& s) { edit_then_frame(s, Edit::Add, Step::Do, false); }
+void BM_UndoAddAlone(benchmark::State& s) { edit_then_frame(s, Edit::Add, Step::Undo, false); }
+void BM_DeleteOneAlone(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Do, false); }
+void BM_UndoDeleteAlone(benchmark::State& s) { edit_then_frame(s, Edit::Delete, Step::Undo, false); }
+void BM_DeleteHalfThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::DeleteHalf, Step::Do); }
+void BM_UndoDeleteHalfThenFrame(benchmark::State& s) { edit_then_frame(s, Edit::DeleteHalf, Step::Undo); }
+
+BENCHMARK(BM_AddOneThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoAddThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoAddThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteOneThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeleteThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoDeleteThenFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOneAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoAddAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteOneAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeleteAlone)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteHalfThenFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeleteHalfThenFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneZoom1Unchanged)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneZoom1AfterMove)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);

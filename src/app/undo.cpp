@@ -1,8 +1,8 @@
 #include "app/undo.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "app/text_edit_ops.h"
 #include "model/doc_ops.h"
@@ -23,16 +23,30 @@ void push_step(AppState& app, UndoStep step) {
 
 DocumentFile current_file(const AppState& app) { return DocumentFile{app.path, app.display_name}; }
 
-// One pass over the nodes with a set of the (usually few) selected ids.
+// One pass over the nodes with the (usually few) selected ids sorted: most
+// nodes fall outside their range and cost two comparisons.
 void prune_selection(AppState& app) {
     const Doc& doc = app.doc;
     if (!app.selection.empty()) {
-        std::unordered_set<Id> missing(app.selection.begin(), app.selection.end());
+        std::vector<Id> wanted = app.selection;
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        std::vector<bool> found(wanted.size(), false);
+        std::size_t left = wanted.size();
+        const Id low = wanted.front(), high = wanted.back();
         for (const Node& node : doc.nodes) {
-            missing.erase(node.id);
-            if (missing.empty()) break;
+            if (node.id < low || node.id > high) continue;
+            const auto at = std::lower_bound(wanted.begin(), wanted.end(), node.id);
+            if (at == wanted.end() || *at != node.id) continue;
+            const auto k = static_cast<std::size_t>(at - wanted.begin());
+            if (!found[k]) {
+                found[k] = true;
+                if (--left == 0) break;
+            }
         }
-        std::erase_if(app.selection, [&](Id id) { return missing.contains(id); });
+        std::erase_if(app.selection, [&](Id id) {
+            return !found[static_cast<std::size_t>(std::lower_bound(wanted.begin(), wanted.end(), id) - wanted.begin())];
+        });
     }
 
     if (app.selected_edge) {

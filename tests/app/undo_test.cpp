@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/add_elements.h"
+#include "app/delete_elements.h"
 #include "app/text_edit_ops.h"
 #include "model/doc_ops.h"
 
@@ -269,6 +271,49 @@ TEST(Undo, SnapshotsOfALargeDocumentShareWhatDidNotChange) {
     EXPECT_EQ(find_node(std::as_const(app.doc), target)->text, "n");
     undo_redo(app, false);
     EXPECT_TRUE(doc_eq(app.doc, edited));
+}
+
+// Adding beside a node in the middle and deleting one there: each snapshot
+// shares every chunk but the one or two the edit touched, and undo and redo
+// give back whole values.
+TEST(Undo, AddsAndDeletesInTheMiddleShareTheRestOfTheDocument) {
+    AppState app;
+    app.doc = doc_with_nodes(5000);
+    app.doc.auto_layout = false;
+    for (Id id = 1; id < 5000; ++id) connect(app.doc, id, id + 1);
+    const Doc original = app.doc;
+    const auto unshared = [](const auto& a, const auto& b) {
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < b.chunk_count(); ++k) {
+            bool found = false;
+            for (std::size_t j = 0; j < a.chunk_count() && !found; ++j) found = a.chunk_id(j) == b.chunk_id(k);
+            n += !found;
+        }
+        return n;
+    };
+
+    app.selection = {2500};
+    add_elements(app, false, 1);
+    ASSERT_EQ(app.doc.nodes.size(), 5001u);
+    EXPECT_EQ(app.doc.nodes[2500].id, app.selection.front());  // right after its anchor
+    EXPECT_LE(unshared(app.undo.back().doc.nodes, app.doc.nodes), 2u);
+    EXPECT_LE(unshared(app.undo.back().doc.edges, app.doc.edges), 2u);
+    const Doc added = app.doc;
+
+    app.selection = {1200};
+    delete_selection(app);
+    ASSERT_EQ(app.doc.nodes.size(), 5000u);
+    EXPECT_LE(unshared(app.undo.back().doc.nodes, app.doc.nodes), 1u);
+    EXPECT_LE(unshared(app.undo.back().doc.edges, app.doc.edges), 2u);
+    const Doc deleted = app.doc;
+
+    undo_redo(app, true);
+    EXPECT_TRUE(doc_eq(app.doc, added));
+    undo_redo(app, true);
+    EXPECT_TRUE(doc_eq(app.doc, original));
+    undo_redo(app, false);
+    undo_redo(app, false);
+    EXPECT_TRUE(doc_eq(app.doc, deleted));
 }
 
 }  // namespace

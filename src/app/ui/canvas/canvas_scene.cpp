@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <unordered_map>
 
 #include "app/ui/canvas/paint_cache.h"
 #include "model/hit_test.h"
@@ -49,6 +51,15 @@ bool same(const Node& a, const Node& b) {
 
 bool same(const Edge& a, const Edge& b) {
     return a.id == b.id && a.from == b.from && a.to == b.to && a.label == b.label && same(a.style, b.style);
+}
+
+// The node ids and the index built from them: a contiguous list of ids
+// is quicker to index, and to renumber, than the nodes.
+void index_nodes(CanvasScene& scene, const NodeList& nodes) {
+    scene.node_ids.clear();
+    scene.node_ids.reserve(nodes.size());
+    for (const Node& n : nodes) scene.node_ids.push_back(n.id);
+    scene.index = NodeIndex(std::span<const Id>(scene.node_ids));
 }
 
 SceneNode build_node(const Node& n) {
@@ -140,22 +151,41 @@ Reach reach_of(const SceneEdge& s, const EdgeStyle& st) {
     return r;
 }
 
-void grow_reach(CanvasScene& scene, const Reach& r) {
-    scene.max_edge_width = std::max(scene.max_edge_width, r.width);
-    scene.max_arrow_reach = std::max(scene.max_arrow_reach, r.arrow);
-    scene.max_label_font = std::max(scene.max_label_font, r.font);
+void grow_one(float& max, std::size_t& count, float v) {
+    if (v > max) {
+        max = v;
+        count = 1;
+    } else if (v > 0.0f && v == max) {
+        ++count;
+    }
 }
 
-// Whether dropping this reach may lower a maximum.
-bool holds_a_maximum(const CanvasScene& scene, const Reach& r) {
-    return (r.width > 0.0f && r.width >= scene.max_edge_width) || (r.arrow > 0.0f && r.arrow >= scene.max_arrow_reach) ||
-           (r.font > 0.0f && r.font >= scene.max_label_font);
+void grow_reach(CanvasScene& scene, const Reach& r) {
+    grow_one(scene.max_edge_width, scene.at_max_width, r.width);
+    grow_one(scene.max_arrow_reach, scene.at_max_arrow, r.arrow);
+    grow_one(scene.max_label_font, scene.at_max_font, r.font);
+}
+
+bool drop_one(float max, std::size_t& count, float v) {
+    if (!(v > 0.0f) || v != max) return false;
+    return count == 0 || --count == 0;
+}
+
+// Takes out the reach of an entry that goes or changes (grow the new one
+// first); whether a maximum may now be lower.
+bool drop_reach(CanvasScene& scene, const Reach& r) {
+    const bool width = drop_one(scene.max_edge_width, scene.at_max_width, r.width);
+    const bool arrow = drop_one(scene.max_arrow_reach, scene.at_max_arrow, r.arrow);
+    const bool font = drop_one(scene.max_label_font, scene.at_max_font, r.font);
+    return width || arrow || font;
 }
 
 void recompute_reach(CanvasScene& scene) {
     scene.max_edge_width = scene.max_arrow_reach = scene.max_label_font = 0.0f;
+    scene.at_max_width = scene.at_max_arrow = scene.at_max_font = 0;
     const Doc& doc = scene.doc;
-    for (std::size_t i = 0; i < scene.edges.size(); ++i) grow_reach(scene, reach_of(scene.edges[i], doc.edges[i].style));
+    auto e = doc.edges.begin();
+    for (const SceneEdge& s : scene.edges) grow_reach(scene, reach_of(s, (e++)->style));
 }
 
 // Both end positions of a connector that routes.
@@ -264,7 +294,7 @@ void rebuild(CanvasScene& scene, const Doc& doc) {
     const Doc& was = scene.doc;  // read only: writing would copy its chunks
     CanvasScene next;
     next.doc = doc;
-    next.index = NodeIndex(doc.nodes);
+    index_nodes(next, doc.nodes);
     const std::size_t node_count = doc.nodes.size(), edge_count = doc.edges.size();
     const std::size_t node_stretches = (node_count + STRETCH - 1) / STRETCH;
     const std::size_t edge_stretches = (edge_count + STRETCH - 1) / STRETCH;
@@ -327,24 +357,28 @@ void rebuild(CanvasScene& scene, const Doc& doc) {
 struct Changes {
     bool any = false;
     bool rechunked = false;  // some chunks are not shared (their values may still be equal)
-    bool whole = false;  // rebuild everything: nodes shifted or renamed, routing rules changed, or most of it
+    bool whole = false;  // not by position: nodes or connectors shifted or renamed, rules changed, or most of it
+    bool rules = false;  // the routing rules changed: rebuild everything
     std::vector<std::uint32_t> nodes;  // changed, at the same position and id
     std::vector<std::uint32_t> edges;  // changed or added
 };
 
+// A chunk of `b` that `a` holds at the same position holds the same values
+// there; every other position both have is compared.
 template <class T, class Same>
 bool diff_chunks(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Same same_at,
-                 std::vector<std::uint32_t>& out, bool& rechunked) {
+                 std::vector<std::uint32_t>& out, bool& rechunked, const bool& stop) {
     const std::size_t n = std::min(a.size(), b.size());
-    const std::size_t chunks = std::min(a.chunk_count(), b.chunk_count());
-    for (std::size_t k = 0; k < chunks; ++k) {
-        if (a.chunk_id(k) == b.chunk_id(k)) continue;
+    for (std::size_t k = 0; k < b.chunk_count() && b.chunk_start(k) < n; ++k) {
+        const std::size_t start = b.chunk_start(k);
+        const std::size_t ka = a.chunk_of(start);
+        if (a.chunk_id(ka) == b.chunk_id(k) && a.chunk_start(ka) == start) continue;
         rechunked = true;
-        const std::size_t end = std::min(n, (k + 1) * ChunkedVector<T>::CHUNK_SIZE);
-        for (std::size_t i = k * ChunkedVector<T>::CHUNK_SIZE; i < end; ++i) {
+        const std::size_t end = std::min(n, start + b.chunk_size(k));
+        for (std::size_t i = start; i < end; ++i) {
             if (same_at(i)) continue;
             out.push_back(static_cast<std::uint32_t>(i));
-            if (out.size() > budget) return false;
+            if (out.size() > budget || stop) return false;
         }
     }
     return true;
@@ -360,26 +394,31 @@ Changes find_changes(const Doc& was, const Doc& doc) {
     const std::size_t added = doc.nodes.size() - std::min(doc.nodes.size(), was.nodes.size());
     if (was.kind != doc.kind || was.dir != doc.dir || added > budget) {
         c.any = c.whole = true;
+        c.rules = was.kind != doc.kind || was.dir != doc.dir;
         return c;
     }
+    // An id that differs at a position means elements shifted.
     bool renamed = false;
     const bool nodes_within = diff_chunks(was.nodes, doc.nodes, budget, [&](std::size_t i) {
         const Node& a = was.nodes[i];
         const Node& b = doc.nodes[i];
         if (a.id != b.id) renamed = true;
         return same(a, b);
-    }, c.nodes, c.rechunked);
+    }, c.nodes, c.rechunked, renamed);
     if (!nodes_within || renamed) {
         c.any = c.whole = true;
         return c;
     }
     const bool edges_within = diff_chunks(was.edges, doc.edges, budget - c.nodes.size(), [&](std::size_t i) {
-        return same(was.edges[i], doc.edges[i]);
-    }, c.edges, c.rechunked);
+        const Edge& a = was.edges[i];
+        const Edge& b = doc.edges[i];
+        if (a.id != b.id) renamed = true;
+        return same(a, b);
+    }, c.edges, c.rechunked, renamed);
     for (std::size_t i = was.edges.size(); edges_within && i < doc.edges.size(); ++i)
         c.edges.push_back(static_cast<std::uint32_t>(i));
-    if (!edges_within || c.nodes.size() + c.edges.size() + added > budget) c.whole = true;
-    c.any = c.any || !c.nodes.empty() || !c.edges.empty();
+    if (!edges_within || renamed || c.nodes.size() + c.edges.size() + added > budget) c.whole = true;
+    c.any = c.any || c.whole || !c.nodes.empty() || !c.edges.empty();
     return c;
 }
 
@@ -404,7 +443,9 @@ void resize_nodes(CanvasScene& scene, const Doc& doc, std::vector<std::uint32_t>
             rewired.push_back(j);
         }
     }
-    scene.index = NodeIndex(doc.nodes);
+    scene.node_ids.resize(std::min(was, now));
+    for (std::size_t p = was; p < now; ++p) scene.node_ids.push_back(doc.nodes[p].id);
+    scene.index = NodeIndex(std::span<const Id>(scene.node_ids));
     scene.nodes.resize(std::min(was, now));
     scene.node_grid.resize(now);
     for (std::size_t p = was; p < now; ++p) {
@@ -448,7 +489,7 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
 
     bool lowered = false;
     for (std::size_t j = doc.edges.size(); j < old_edges; ++j)
-        lowered = lowered || holds_a_maximum(scene, reach_of(scene.edges[j], old.edges[j].style));
+        lowered = drop_reach(scene, reach_of(scene.edges[j], old.edges[j].style)) || lowered;
     std::vector<Reach> before;
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
@@ -470,9 +511,8 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
         if (!s.route) scene.unrouted.push_back(j);
         const Reach now = reach_of(s, e.style);
         const Reach& was = before[k];
-        if (holds_a_maximum(scene, was) && (now.width < was.width || now.arrow < was.arrow || now.font < was.font))
-            lowered = true;
         grow_reach(scene, now);
+        lowered = drop_reach(scene, was) || lowered;
     }
     if (lowered) recompute_reach(scene);
 
@@ -488,6 +528,272 @@ void apply(CanvasScene& scene, const Doc& doc, const Changes& c) {
         u.erase(std::unique(u.begin(), u.end()), u.end());
         std::erase_if(u, [&](std::uint32_t j) { return j >= scene.edges.size() || scene.edges[j].route; });
     }
+}
+
+constexpr std::uint32_t GONE = SpatialGrid::NONE;
+
+// How the positions of an old list map onto a new one. Values the two
+// share keep their order: chunks by identity, the values around them
+// compared bit for bit and matched by id a few places ahead, as inserts
+// and erases leave them.
+struct Alignment {
+    struct Run {
+        std::size_t from, to, count;  // old [from, from + count) is new [to, to + count)
+    };
+    std::vector<Run> runs;             // ascending
+    std::vector<std::uint32_t> to;     // per old position: its new one, or GONE
+    std::vector<std::uint32_t> fresh;  // new positions no old value maps to, ascending
+
+    void keep(std::size_t from, std::size_t to_at, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) to[from + i] = static_cast<std::uint32_t>(to_at + i);
+        if (!runs.empty() && runs.back().from + runs.back().count == from && runs.back().to + runs.back().count == to_at)
+            runs.back().count += count;
+        else
+            runs.push_back({from, to_at, count});
+    }
+};
+
+// How far past a differing element an equal id is looked for.
+constexpr std::size_t LOOK_AHEAD = 4;
+
+// Fails once more than `budget` new values are fresh.
+template <class T>
+bool align(const ChunkedVector<T>& a, const ChunkedVector<T>& b, std::size_t budget, Alignment& out) {
+    out.runs.clear();
+    out.to.assign(a.size(), GONE);
+    out.fresh.clear();
+    const auto fresh = [&](std::size_t j) {
+        out.fresh.push_back(static_cast<std::uint32_t>(j));
+        return out.fresh.size() <= budget;
+    };
+    // Old [i, a1) against new [j, b1).
+    const auto gap = [&](std::size_t i, std::size_t a1, std::size_t j, std::size_t b1) {
+        while (j < b1) {
+            if (i == a1) {
+                if (!fresh(j++)) return false;
+                continue;
+            }
+            const T& x = a[i];
+            const T& y = b[j];
+            if (x.id == y.id) {
+                if (same(x, y)) out.keep(i, j, 1);
+                else if (!fresh(j)) return false;
+                ++i, ++j;
+                continue;
+            }
+            std::size_t d = 1;
+            while (d <= LOOK_AHEAD && i + d < a1 && a[i + d].id != y.id) ++d;
+            if (d <= LOOK_AHEAD && i + d < a1) {  // old values gone
+                i += d;
+                continue;
+            }
+            d = 1;
+            while (d <= LOOK_AHEAD && j + d < b1 && b[j + d].id != x.id) ++d;
+            if (d <= LOOK_AHEAD && j + d < b1) {  // new values inserted
+                for (std::size_t k = 0; k < d; ++k)
+                    if (!fresh(j + k)) return false;
+                j += d;
+                continue;
+            }
+            ++i;
+            if (!fresh(j++)) return false;
+        }
+        return true;
+    };
+    std::unordered_map<const void*, std::size_t> where;
+    where.reserve(a.chunk_count());
+    for (std::size_t k = 0; k < a.chunk_count(); ++k) where.emplace(a.chunk_id(k), k);
+    const auto old_start = [&](std::size_t k) { return k < a.chunk_count() ? a.chunk_start(k) : a.size(); };
+    std::size_t ka = 0, next_b = 0;  // the first old chunk and new position not yet matched
+    for (std::size_t kb = 0; kb < b.chunk_count(); ++kb) {
+        const auto it = where.find(b.chunk_id(kb));
+        if (it == where.end() || it->second < ka) continue;
+        const std::size_t ja = it->second;
+        if (!gap(old_start(ka), a.chunk_start(ja), next_b, b.chunk_start(kb))) return false;
+        out.keep(a.chunk_start(ja), b.chunk_start(kb), b.chunk_size(kb));
+        ka = ja + 1;
+        next_b = b.chunk_start(kb) + b.chunk_size(kb);
+    }
+    return gap(old_start(ka), a.size(), next_b, b.size());
+}
+
+// Calls f(old_from, old_end, new_from, new_end) for every stretch between
+// the runs, which the old list lost and the new one gained.
+template <class F>
+void each_gap(const Alignment& al, std::size_t old_size, std::size_t new_size, F&& f) {
+    std::size_t a = 0, b = 0;
+    for (const Alignment::Run& r : al.runs) {
+        if (a < r.from || b < r.to) f(a, r.from, b, r.to);
+        a = r.from + r.count;
+        b = r.to + r.count;
+    }
+    if (a < old_size || b < new_size) f(a, old_size, b, new_size);
+}
+
+// Moves the entries of the shared values to their new positions, making
+// the others with `make(new position)`. A few stretches are cut out and
+// put in where they lie; many rebuild the list.
+template <class Entry, class Make>
+void move_entries(ChunkedVector<Entry>& v, const Alignment& al, std::size_t count, Make make) {
+    struct Gap {
+        std::size_t a0, a1, b0, b1;
+    };
+    std::vector<Gap> gaps;
+    std::size_t work = 0;
+    each_gap(al, v.size(), count, [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1) {
+        gaps.push_back({a0, a1, b0, b1});
+        work += (a1 - a0) + (b1 - b0);
+    });
+    if (gaps.size() <= 16 && work <= 512) {
+        // From the back, so that the old positions before a stretch hold.
+        for (auto g = gaps.rbegin(); g != gaps.rend(); ++g) {
+            const auto at = static_cast<std::ptrdiff_t>(g->a0);
+            v.erase(v.begin() + at, v.begin() + static_cast<std::ptrdiff_t>(g->a1));
+            for (std::size_t p = g->b0; p < g->b1; ++p)
+                v.insert(v.begin() + at + static_cast<std::ptrdiff_t>(p - g->b0), make(p));
+        }
+        return;
+    }
+    ChunkedVector<Entry> out;
+    out.reserve(count);
+    std::size_t p = 0;
+    for (const Alignment::Run& r : al.runs) {
+        for (; p < r.to; ++p) out.push_back(make(p));
+        for (std::size_t i = 0; i < r.count; ++i, ++p) out.push_back(std::move(v[r.from + i]));
+    }
+    for (; p < count; ++p) out.push_back(make(p));
+    v = std::move(out);
+}
+
+// Scratch lists kept between updates, so that large ones are not asked of
+// the system every time.
+struct ShiftScratch {
+    Alignment nodes, edges;
+    std::vector<std::uint32_t> start, of;
+    std::vector<Id> ids;
+};
+
+// Brings the scene up to date after nodes or connectors were inserted,
+// removed or changed anywhere: the entries of the values both documents
+// share move to their new positions, the rest are built, with the
+// connectors whose ends may now be found elsewhere. Fails, changing
+// nothing, when most of the document is new.
+bool apply_shifted(CanvasScene& scene, const Doc& doc) {
+    static thread_local ShiftScratch scratch;
+    const Doc& old = scene.doc;  // read only: writing would copy its chunks
+    const std::size_t node_count = doc.nodes.size(), edge_count = doc.edges.size();
+    const std::size_t budget = (node_count + edge_count) / 8 + 64;
+    Alignment& na = scratch.nodes;
+    Alignment& ea = scratch.edges;
+    if (!align(old.nodes, doc.nodes, budget, na) || !align(old.edges, doc.edges, budget - na.fresh.size(), ea))
+        return false;
+    // Past this many removed too, building the scene afresh on several
+    // threads costs less.
+    const std::size_t kept = node_count - na.fresh.size() + edge_count - ea.fresh.size();
+    if (old.nodes.size() + old.edges.size() - kept + na.fresh.size() + ea.fresh.size() > budget) return false;
+
+    // Connectors, by old position, whose ends may now be found at another
+    // node: those at nodes that went, at the node that held a gained id
+    // first, and those without an end that a gained id may give one.
+    std::vector<std::uint32_t> touched;
+    const auto touch = [&](std::uint32_t j) { touched.push_back(j); };
+    each_gap(na, old.nodes.size(), node_count, [&](std::size_t a0, std::size_t a1, std::size_t, std::size_t) {
+        for (std::size_t q = a0; q < a1; ++q) each_edge_at(scene, q, touch);
+    });
+    std::vector<Id> gained;
+    for (std::uint32_t p : na.fresh) gained.push_back(doc.nodes[p].id);
+    std::sort(gained.begin(), gained.end());
+    gained.erase(std::unique(gained.begin(), gained.end()), gained.end());
+    for (Id id : gained)
+        if (const auto q = scene.index.find(id)) each_edge_at(scene, *q, touch);
+    const auto has = [&](Id id) { return std::binary_search(gained.begin(), gained.end(), id); };
+    for (std::uint32_t j : scene.unrouted)
+        if (j < old.edges.size() && (has(old.edges[j].from) || has(old.edges[j].to))) touched.push_back(j);
+
+    const auto edge_to = [&](std::uint32_t j) { return j < ea.to.size() ? ea.to[j] : GONE; };
+    std::vector<std::uint32_t> dirty = ea.fresh;
+    for (std::uint32_t j : touched)
+        if (edge_to(j) != GONE) dirty.push_back(edge_to(j));
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+
+    bool lowered = false;
+    each_gap(ea, old.edges.size(), edge_count, [&](std::size_t a0, std::size_t a1, std::size_t, std::size_t) {
+        for (std::size_t j = a0; j < a1; ++j)
+            lowered = drop_reach(scene, reach_of(scene.edges[j], old.edges[j].style)) || lowered;
+    });
+
+    // The connectors at each node, renumbered; a new node has none yet.
+    std::vector<std::uint32_t>& start = scratch.start;
+    std::vector<std::uint32_t>& of = scratch.of;
+    start.resize(node_count + 1);
+    of.clear();
+    start[0] = 0;
+    std::size_t p = 0;
+    const auto copy_ends = [&](std::size_t q) {
+        for (std::uint32_t k = scene.edge_start[q]; k < scene.edge_start[q + 1]; ++k)
+            if (const std::uint32_t j = edge_to(scene.edge_of[k]); j != GONE) of.push_back(j);
+    };
+    for (const Alignment::Run& r : na.runs) {
+        for (; p < r.to; ++p) start[p + 1] = static_cast<std::uint32_t>(of.size());
+        for (std::size_t i = 0; i < r.count; ++i, ++p) {
+            copy_ends(r.from + i);
+            start[p + 1] = static_cast<std::uint32_t>(of.size());
+        }
+    }
+    for (; p < node_count; ++p) start[p + 1] = static_cast<std::uint32_t>(of.size());
+    std::swap(scene.edge_start, start);
+    std::swap(scene.edge_of, of);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> extra;
+    for (const auto& [q, j] : scene.edge_extra)
+        if (q < na.to.size() && na.to[q] != GONE && edge_to(j) != GONE) extra.emplace_back(na.to[q], edge_to(j));
+    scene.edge_extra = std::move(extra);
+    std::vector<std::uint32_t> unrouted;
+    for (std::uint32_t j : scene.unrouted)
+        if (edge_to(j) != GONE) unrouted.push_back(edge_to(j));
+    scene.unrouted = std::move(unrouted);
+
+    move_entries(scene.nodes, na, node_count, [&](std::size_t at) { return build_node(doc.nodes[at]); });
+    scene.node_grid.renumber(na.to, node_count);
+    for (std::uint32_t at : na.fresh) scene.node_grid.place(at, node_box(doc.nodes[at]));
+    move_entries(scene.edges, ea, edge_count, [](std::size_t) { return SceneEdge{}; });
+    scene.edge_grid.renumber(ea.to, edge_count);
+    std::vector<Id>& ids = scratch.ids;
+    ids.clear();
+    ids.reserve(node_count);
+    p = 0;
+    for (const Alignment::Run& r : na.runs) {
+        for (; p < r.to; ++p) ids.push_back(doc.nodes[p].id);
+        const auto from = scene.node_ids.begin() + static_cast<std::ptrdiff_t>(r.from);
+        ids.insert(ids.end(), from, from + static_cast<std::ptrdiff_t>(r.count));
+        p += r.count;
+    }
+    for (; p < node_count; ++p) ids.push_back(doc.nodes[p].id);
+    std::swap(scene.node_ids, ids);
+    scene.index = NodeIndex(std::span<const Id>(scene.node_ids));
+    scene.edge_index.reset();
+    scene.doc = doc;
+
+    for (std::uint32_t j : dirty) {
+        const Edge& e = doc.edges[j];
+        SceneEdge& s = scene.edges[j];
+        const Reach was = reach_of(s, e.style);  // a fresh entry reaches nowhere
+        s = build_edge(doc, scene.index, e);
+        if (const auto box = edge_box(s, e.style)) scene.edge_grid.place(j, *box);
+        else scene.edge_grid.remove(j);
+        if (!s.route) scene.unrouted.push_back(j);
+        const Reach now = reach_of(s, e.style);
+        grow_reach(scene, now);
+        lowered = drop_reach(scene, was) || lowered;
+        add_edge_ends(scene, j);
+    }
+    if (lowered) recompute_reach(scene);
+    if (scene.edge_extra.size() > 4096 + edge_count / 16) index_edge_ends(scene);
+    auto& u = scene.unrouted;
+    std::sort(u.begin(), u.end());
+    u.erase(std::unique(u.begin(), u.end()), u.end());
+    std::erase_if(u, [&](std::uint32_t j) { return scene.edges[j].route.has_value(); });
+    return true;
 }
 
 bool same_points(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
@@ -559,7 +865,7 @@ bool same_bits(const Doc& a, const Doc& b) {
 
 bool same_scene(const CanvasScene& a, const CanvasScene& b) {
     if (a.built != b.built || !same_bits(a.doc, b.doc) || a.nodes.size() != b.nodes.size() ||
-        a.edges.size() != b.edges.size())
+        a.edges.size() != b.edges.size() || a.node_ids != b.node_ids)
         return false;
     for (std::size_t i = 0; i < a.nodes.size(); ++i) {
         const SceneNode& x = a.nodes[i];
@@ -610,8 +916,11 @@ bool update_scene(CanvasScene& scene, const Doc& doc) {
         if (c.rechunked) scene.doc = doc;
         return false;
     }
-    if (c.whole) rebuild(scene, doc);
-    else apply(scene, doc, c);
+    if (c.whole) {
+        if (c.rules || !apply_shifted(scene, doc)) rebuild(scene, doc);
+    } else {
+        apply(scene, doc, c);
+    }
     check(scene, doc);
     return true;
 }

@@ -7,10 +7,13 @@
 // same identity hold the same values, so only changed chunks are compared,
 // element by element and bit for bit (a changed sign of zero or a NaN
 // counts too). Changed, added and removed nodes and connectors are rebuilt
-// with the connectors that end at them; changes that shift nodes or change
-// their ids rebuild the whole scene, reusing what did not change at its
-// position. Every value equals
-// what the geometry functions give for the document as it is.
+// with the connectors that end at them. When nodes or connectors shift
+// (inserted or removed in the middle), the old and new lists are aligned by
+// chunk identity and id: the entries of what both share move to their new
+// positions, the rest is built. Changes to the routing rules or to most of
+// the document rebuild the whole scene, reusing what did not change at its
+// position. Every value equals what the geometry functions give for the
+// document as it is.
 
 #include <array>
 #include <cstdint>
@@ -64,8 +67,11 @@ struct SceneEdge {
 struct CanvasScene {
     Doc doc;  // the document everything below was built from
     NodeIndex index;
-    std::vector<SceneNode> nodes;  // parallel to doc.nodes
-    std::vector<SceneEdge> edges;  // parallel to doc.edges
+    std::vector<Id> node_ids;  // of doc.nodes, which the index is built from
+    // Parallel to doc.nodes and doc.edges, in chunks so that an insert or
+    // an erase in the middle moves no more than a chunk of entries.
+    ChunkedVector<SceneNode> nodes;
+    ChunkedVector<SceneEdge> edges;
     bool built = false;
 
     // Where nodes (their boxes) and connectors (route bounds with the label
@@ -75,6 +81,9 @@ struct CanvasScene {
     float max_edge_width = 0.0f;
     float max_arrow_reach = 0.0f;  // 1.1 × arrowhead length
     float max_label_font = 0.0f;
+    // How many connectors reach each maximum, so that removing one of them
+    // looks at all connectors only when it was the last.
+    std::size_t at_max_width = 0, at_max_arrow = 0, at_max_font = 0;
 
     // The connectors routed between found nodes, by the position of each
     // end node: edge_of[edge_start[i] .. edge_start[i + 1]) for node i, and

@@ -227,6 +227,47 @@ void SpatialGrid::resize(std::size_t count) {
     slots_.resize(count);
 }
 
+void SpatialGrid::renumber(const std::vector<std::uint32_t>& to, std::size_t count) {
+    const std::size_t old = slots_.size();
+    const auto kept = [&](std::size_t i) { return i < to.size() && to[i] != NONE; };
+    std::size_t first = 0;  // items before it keep their number
+    while (first < old && first < count && kept(first) && to[first] == first) ++first;
+    std::size_t removed = 0;
+    for (std::size_t i = first; i < old; ++i)
+        if (!kept(i)) {
+            remove(static_cast<std::uint32_t>(i));
+            ++removed;
+        }
+    // In place: the kept slots close up in order, then spread out from the
+    // back to their new numbers (never below their rank), leaving the new
+    // ones absent. Either step is skipped when nothing is removed or added.
+    slots_.resize(std::max(old, count));
+    std::size_t rank = first;
+    if (removed > 0) {
+        for (std::size_t i = first; i < old; ++i)
+            if (kept(i)) slots_[rank++] = slots_[i];
+    } else {
+        rank = old;
+    }
+    if (count > old - removed) {
+        std::size_t next = slots_.size();
+        for (std::size_t i = old; i-- > first;) {
+            if (!kept(i)) continue;
+            const std::size_t at = to[i];
+            for (std::size_t x = at + 1; x < next; ++x) slots_[x] = Slot{};
+            slots_[at] = slots_[--rank];
+            next = at;
+        }
+        for (std::size_t x = first; x < next; ++x) slots_[x] = Slot{};
+    }
+    slots_.resize(count);
+    if (first == old && old == count) return;
+    // Entries on the free list may name a removed item; they are never read.
+    for (Entry& e : entries_)
+        if (e.item >= first && kept(e.item)) e.item = to[e.item];
+    for (std::uint32_t& item : always_) item = to[item];
+}
+
 std::optional<Rect> SpatialGrid::box(std::uint32_t item) const {
     if (item >= slots_.size() || slots_[item].level == ABSENT) return std::nullopt;
     return slots_[item].box;

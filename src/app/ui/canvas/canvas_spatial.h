@@ -35,6 +35,11 @@ public:
     void remove(std::uint32_t item);
     // Items from `count` on are dropped; new ones are absent.
     void resize(std::size_t count);
+    // Renumbers the items: item i becomes to[i], or is taken out when that
+    // is NONE; `to` keeps the items' order. Afterwards there are `count`
+    // items, those no old one became absent.
+    void renumber(const std::vector<std::uint32_t>& to, std::size_t count);
+    static constexpr std::uint32_t NONE = 0xffffffffu;
 
     std::size_t size() const { return slots_.size(); }
     // The box the item was placed at; none while it is absent.
@@ -47,7 +52,6 @@ public:
 
 private:
     static constexpr int LEVELS = 24;
-    static constexpr std::uint32_t NONE = 0xffffffffu;
     static constexpr std::int8_t ABSENT = -1, ALWAYS = -2;
 
     struct Slot {

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/add_elements.h"
+#include "app/app_state.h"
+#include "app/clipboard_commands.h"
+#include "app/delete_elements.h"
+#include "app/undo.h"
 #include "app/ui/canvas/canvas_paint.h"
 #include "app/ui/canvas/canvas_spatial.h"
 #include "app/ui/canvas/paint_cache.h"
@@ -140,6 +145,37 @@ TEST(SpatialGrid, QueriesFindWhatBruteForceFindsThroughPlacesAndRemovals) {
     }
 }
 
+// Renumbering keeps every kept item's box under its new number, drops the
+// others and leaves the new numbers absent, as inserting and removing items
+// in the middle of a list does.
+TEST(SpatialGrid, RenumberingFollowsInsertsAndRemovals) {
+    RandomBoxes r(11);
+    std::vector<std::optional<Rect>> boxes;
+    for (int i = 0; i < 2000; ++i) boxes.push_back(r.pick(10) == 0 ? std::nullopt : std::optional<Rect>(r.box()));
+    SpatialGrid grid(boxes);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::uint32_t> to(boxes.size(), SpatialGrid::NONE);
+        std::vector<std::optional<Rect>> next;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const int what = r.pick(round % 3 == 0 ? 3 : 200);
+            if (what == 1) continue;  // removed
+            if (what == 2) next.emplace_back();  // one inserted before it
+            to[i] = static_cast<std::uint32_t>(next.size());
+            next.push_back(boxes[i]);
+        }
+        for (int k = r.pick(3); k > 0; --k) next.emplace_back();
+        grid.renumber(to, next.size());
+        boxes = next;
+        expect_queries_cover(grid, boxes, r, 40);
+        for (std::uint32_t i = 0; i < boxes.size(); i += 7)
+            if (!boxes[i]) {
+                boxes[i] = r.box();
+                grid.place(i, *boxes[i]);
+            }
+        expect_queries_cover(grid, boxes, r, 40);
+    }
+}
+
 TEST(SpatialGrid, StartsEmptyAndGrowsByPlacing) {
     SpatialGrid grid;
     EXPECT_EQ(grid.query({{0, 0}, {10, 10}}), std::vector<std::uint32_t>{});
@@ -210,7 +246,7 @@ public:
         const int nodes = static_cast<int>(d.nodes.size()), edges = static_cast<int>(d.edges.size());
         const auto node = [&] { return static_cast<std::size_t>(pick(nodes)); };
         const auto edge = [&] { return static_cast<std::size_t>(pick(edges)); };
-        switch (pick(22)) {
+        switch (pick(28)) {
             case 0:
             case 1:
             case 2:
@@ -289,6 +325,7 @@ public:
                 return "label font";
             case 16:
                 if (history.empty()) break;
+                future_.push_back(d);
                 d = history.back();  // undo: the snapshot shares its chunks
                 history.pop_back();
                 return "undo";
@@ -312,6 +349,76 @@ public:
                 d.theme += 1;
                 d.gap = uniform(0.5f, 2.0f);
                 return "document fields";
+            case 22: {  // as adding beside a node does, sometimes under an id in use or dangling
+                history.push_back(d);
+                Node n = nodes ? d.nodes[node()] : Node{};
+                n.id = pick(4) == 0 && nodes ? d.nodes[node()].id : pick(4) == 0 ? 999999 : d.next_id++;
+                n.x += uniform(-100, 100);
+                const std::size_t at = nodes ? node() : 0;
+                d.nodes.insert(d.nodes.begin() + static_cast<std::ptrdiff_t>(at), n);
+                if (pick(2) && nodes) {
+                    Edge e;
+                    e.id = d.next_id++;
+                    e.from = d.nodes[node()].id;
+                    e.to = n.id;
+                    e.style.width = 1.5f;
+                    d.edges.insert(d.edges.begin() + static_cast<std::ptrdiff_t>(edges ? edge() : 0), e);
+                }
+                return "insert node";
+            }
+            case 23: {
+                if (!nodes) break;
+                Edge e = edges ? d.edges[edge()] : Edge{};
+                e.id = d.next_id++;
+                e.from = d.nodes[node()].id;
+                d.edges.insert(d.edges.begin() + static_cast<std::ptrdiff_t>(edges ? edge() : 0), e);
+                return "insert edge";
+            }
+            case 24: {  // as deleting a selection does: nodes and the connectors at them
+                if (!nodes) break;
+                history.push_back(d);
+                std::vector<Id> gone;
+                for (int k = pick(pick(3) ? 3 : 200); k >= 0; --k) gone.push_back(d.nodes[node()].id);
+                std::sort(gone.begin(), gone.end());
+                const auto in = [&](Id id) { return std::binary_search(gone.begin(), gone.end(), id); };
+                d.nodes.erase_where([&](const Node& n) { return in(n.id); });
+                d.edges.erase_where([&](const Edge& e) { return in(e.from) || in(e.to); });
+                return "delete nodes";
+            }
+            case 25: {
+                if (!edges) break;
+                const std::size_t first = edge(), last = std::min<std::size_t>(first + 1 + pick(40), edges);
+                d.edges.erase(d.edges.begin() + static_cast<std::ptrdiff_t>(first),
+                              d.edges.begin() + static_cast<std::ptrdiff_t>(last));
+                return "remove edges";
+            }
+            case 26:
+                if (future_.empty()) break;
+                history.push_back(d);
+                d = future_.back();  // redo
+                future_.pop_back();
+                return "redo";
+            case 27: {  // as duplicating does: copies with new ids at the end, with their connectors
+                if (!nodes) break;
+                history.push_back(d);
+                const std::size_t first = node(), count = std::min<std::size_t>(1 + pick(30), d.nodes.size() - first);
+                const Id shift = d.next_id;
+                for (std::size_t i = first; i < first + count; ++i) {
+                    Node n = d.nodes[i];
+                    n.id += shift;
+                    n.x += 20.0f;
+                    d.nodes.push_back(n);
+                }
+                for (std::size_t j = 0; j < static_cast<std::size_t>(edges); ++j) {
+                    Edge e = d.edges[j];
+                    e.id += shift;
+                    e.from += shift;
+                    e.to += shift;
+                    if (pick(8) == 0) d.edges.push_back(e);
+                }
+                d.next_id += shift;
+                return "duplicate";
+            }
         }
         return "nothing";
     }
@@ -319,6 +426,7 @@ public:
 private:
     std::mt19937 rng_;
     bool nan_;
+    std::vector<Doc> future_;
 };
 
 void paint_into(ImDrawList& list, const CanvasScene& scene, const ViewTransform& vt) {
@@ -395,6 +503,39 @@ TEST(IncrementalScene, EqualsAFreshSceneAfterRandomEdits) {
         }
     }
     ImGui::DestroyContext();
+}
+
+// The commands that insert and remove in the middle, their undo and redo,
+// and duplicating, on a document of many chunks.
+TEST(IncrementalScene, FollowsAddsDeletesUndoRedoAndDuplicateInTheMiddle) {
+    for (const DiagramKind kind : {DiagramKind::Free, DiagramKind::Flow, DiagramKind::Mind}) {
+        AppState app;
+        app.doc = sample_doc(3000);
+        app.doc.kind = kind;
+        app.doc.auto_layout = false;
+        CanvasScene s = build_scene(app.doc);
+        std::mt19937 rng(static_cast<unsigned>(kind) + 5);
+        const auto some_node = [&] { return app.doc.nodes[rng() % app.doc.nodes.size()].id; };
+        for (int step = 0; step < 60; ++step) {
+            std::string what;
+            switch (step % 6) {
+                case 0: app.selection = {some_node()}; add_elements(app, step % 12 == 0, 1); what = "add"; break;
+                case 1: app.selection = {some_node()}; delete_selection(app); what = "delete"; break;
+                case 2: undo_redo(app, true); what = "undo"; break;
+                case 3: undo_redo(app, false); what = "redo"; break;
+                case 4:
+                    app.selection.clear();
+                    for (int k = 0; k < 300; ++k) app.selection.push_back(some_node());
+                    if (step % 12 == 4) delete_selection(app);
+                    else duplicate_selection(app);
+                    what = step % 12 == 4 ? "delete many" : "duplicate";
+                    break;
+                case 5: undo_redo(app, true); undo_redo(app, true); what = "undo twice"; break;
+            }
+            update_scene(s, app.doc);
+            ASSERT_TRUE(same_scene(s, build_scene(app.doc))) << static_cast<int>(kind) << " step " << step << ": " << what;
+        }
+    }
 }
 
 TEST(IncrementalScene, ReportsOnlyRealChanges) {
