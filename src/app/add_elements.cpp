@@ -51,9 +51,25 @@ bool has_parent(const EdgeList& edges, Id node) { return parent_of(edges, node).
 // node is no parent link, or the sibling would get a connector that can
 // never be drawn or selected.
 std::optional<Id> source_parent(const Doc& doc, Id node) {
-    const IdIndex nodes(doc.nodes);
+    // Usually one candidate: one pass over the node ids answers for a few,
+    // where an index of a large document would cost far more.
+    std::vector<Id> candidates;
     for (const Edge& e : doc.edges)
-        if (e.to == node && e.from != node && nodes.find(e.from) != IdIndex::NONE) return e.from;
+        if (e.to == node && e.from != node) candidates.push_back(e.from);
+    if (candidates.empty()) return std::nullopt;
+    if (candidates.size() > 8) {
+        const IdIndex nodes(doc.nodes);
+        for (Id from : candidates)
+            if (nodes.find(from) != IdIndex::NONE) return from;
+        return std::nullopt;
+    }
+    std::vector<bool> found(candidates.size(), false);
+    for (const Node& n : doc.nodes) {
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (candidates[i] == n.id) found[i] = true;
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (found[i]) return candidates[i];
     return std::nullopt;
 }
 
@@ -322,7 +338,7 @@ void add_elements(AppState& app, bool child, std::uint32_t count) {
     if ((doc.auto_layout && doc.kind != DiagramKind::Free) || doc.kind == DiagramKind::Timeline) layout_doc(app.doc);
 
     // A new milestone is shown by its label: select and edit that.
-    if (!added.empty()) {
+    if (!added.empty() && doc.kind == DiagramKind::Timeline) {
         const IdIndex index(doc.nodes);
         std::unordered_map<Id, Id> label_of;
         for (Id id : added) {
