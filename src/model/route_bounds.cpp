@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "model/routes.h"
 #include "model/text_measure.h"
@@ -81,9 +81,33 @@ std::optional<WideRect> diagram_extent(const Doc& doc) {
 }
 
 std::optional<WideRect> diagram_extent(const Doc& doc, std::span<const Id> ids) {
-    const std::unordered_set<Id> listed(ids.begin(), ids.end());
-    const NodeIndex index(doc.nodes);
-    return extent_of(doc, [&listed](Id id) { return listed.contains(id); }, routed(doc, index));
+    // Only connectors between listed nodes count, so only the listed nodes
+    // need finding: one pass, where an index of every node would cost far
+    // more for the few ids that are usually asked about.
+    if (ids.empty()) return std::nullopt;
+    std::unordered_map<Id, const Node*> listed;
+    for (const Id id : ids) listed.try_emplace(id, nullptr);
+    // Most ids lie outside the listed ones' range: a comparison, not a hash.
+    const auto [lowest, highest] = std::minmax_element(ids.begin(), ids.end());
+    const auto entry = [&, lo = *lowest, hi = *highest](Id id) {
+        return id < lo || id > hi ? listed.end() : listed.find(id);
+    };
+    for (const Node& n : doc.nodes) {
+        const auto it = entry(n.id);
+        if (it != listed.end() && !it->second) it->second = &n;  // the first of a repeated id
+    }
+    const auto node_of = [&](Id id) -> const Node* {
+        const auto it = entry(id);
+        return it == listed.end() ? nullptr : it->second;
+    };
+    return extent_of(doc, [&](Id id) { return entry(id) != listed.end(); },
+                     [&](std::size_t, const Edge& e, std::optional<Route>& scratch) {
+                         const Node* source = node_of(e.from);
+                         const Node* target = node_of(e.to);
+                         if (source && target) scratch = route_between(*source, *target, e.style.routing, doc.kind, doc.dir);
+                         else scratch.reset();
+                         return &scratch;
+                     });
 }
 
 std::optional<WideRect> diagram_extent(const Doc& doc,

@@ -335,6 +335,13 @@ TEST(DiagramBounds, NodesAndPaddedRoutePoints) {
     // A connector without a route adds nothing.
     back.edges.push_back(make_edge(9, 1, 77, Routing::Orthogonal));
     EXPECT_EQ(diagram_bounds(back), (Rect{{0, 0}, {175, 364}}));
+
+    // A repeated id routes from its first node, listed or not; every node
+    // with a listed id counts.
+    back.nodes.push_back(make_node(1, {500, 500, 40, 40}));
+    const Id all[] = {2, 1, 77, 2};
+    EXPECT_EQ(diagram_bounds(back, all), diagram_bounds(back));
+    EXPECT_EQ(diagram_bounds(back, all), (Rect{{0, 0}, {540, 540}}));
 }
 
 TEST(DiagramBounds, HugeCoordinatesSumInDoubles) {
