@@ -60,12 +60,6 @@ float to_float_range(double v) {
     return static_cast<float>(std::clamp(v, -LIMIT, LIMIT));
 }
 
-std::optional<Rect> narrowed(const std::optional<WideRect>& box) {
-    if (!box) return std::nullopt;
-    return Rect{{to_float_range(box->min_x), to_float_range(box->min_y)},
-                {to_float_range(box->max_x), to_float_range(box->max_y)}};
-}
-
 auto routed(const Doc& doc, const NodeIndex& index) {
     return [&doc, &index](std::size_t, const Edge& e, std::optional<Route>& scratch) {
         scratch = edge_route(doc, index, e);
@@ -116,10 +110,16 @@ std::optional<WideRect> diagram_extent(const Doc& doc,
                      [&](std::size_t i, const Edge&, std::optional<Route>&) { return route_of(i); });
 }
 
-std::optional<Rect> diagram_bounds(const Doc& doc) { return narrowed(diagram_extent(doc)); }
+std::optional<Rect> float_bounds(const std::optional<WideRect>& box) {
+    if (!box) return std::nullopt;
+    return Rect{{to_float_range(box->min_x), to_float_range(box->min_y)},
+                {to_float_range(box->max_x), to_float_range(box->max_y)}};
+}
+
+std::optional<Rect> diagram_bounds(const Doc& doc) { return float_bounds(diagram_extent(doc)); }
 
 std::optional<Rect> diagram_bounds(const Doc& doc, std::span<const Id> ids) {
-    return narrowed(diagram_extent(doc, ids));
+    return float_bounds(diagram_extent(doc, ids));
 }
 
 Rect edge_label_box(std::string_view label, float font_size, Vec2 centre) {

@@ -38,6 +38,9 @@ std::optional<WideRect> diagram_extent(const Doc& doc,
 // none when no node is listed (an empty list included).
 std::optional<WideRect> diagram_extent(const Doc& doc, std::span<const Id> ids);
 
+// An extent in floats, each side held within the float range.
+std::optional<Rect> float_bounds(const std::optional<WideRect>& box);
+
 // The same boxes in floats, each side held within the float range.
 std::optional<Rect> diagram_bounds(const Doc& doc);
 std::optional<Rect> diagram_bounds(const Doc& doc, std::span<const Id> ids);

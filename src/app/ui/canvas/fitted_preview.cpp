@@ -1,35 +1,13 @@
 #include "app/ui/canvas/fitted_preview.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "app/ui/canvas/canvas_paint.h"
 #include "app/ui/canvas/paint_geometry.h"
 
 namespace corv {
 
-namespace {
-
-float to_float_range(double v) {
-    constexpr double LIMIT = std::numeric_limits<float>::max();
-    if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(std::clamp(v, -LIMIT, LIMIT));
-}
-
-// diagram_bounds of the scene's document, from the routes it holds.
-std::optional<Rect> scene_bounds(const CanvasScene& scene) {
-    const std::optional<WideRect> box = scene_extent(scene);
-    if (!box) return std::nullopt;
-    return Rect{{to_float_range(box->min_x), to_float_range(box->min_y)},
-                {to_float_range(box->max_x), to_float_range(box->max_y)}};
-}
-
-}  // namespace
-
 void FittedPreview::paint(Painter& painter, const Doc& doc, const Rect& rect, float max_zoom) {
     if (update_scene(scene_, doc) || !measured_) {
-        bounds_ = scene_bounds(scene_);
+        bounds_ = float_bounds(scene_extent(scene_));
         measured_ = true;
     }
     if (!bounds_) return;
